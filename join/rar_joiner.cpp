@@ -1,0 +1,234 @@
+#include "join/rar_joiner.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "join/join_common.h"
+#include "platform/files/posix_file.h"
+#include "platform/rar/member_path.h"
+#include "platform/rar/rar_archive.h"
+#include "shell/utility.h"
+
+namespace vorpa {
+namespace {
+
+// done × 100 / total in the "0.0#" form: two decimals at most.
+double Percent(uint64_t done, uint64_t total) {
+  const double value = static_cast<double>(done) * 100.0 / static_cast<double>(total);
+  return std::round(value * 100.0) / 100.0;
+}
+
+// Progress by bytes; by members when every member is empty, so an archive of
+// empty files still moves the bar instead of dividing by zero.
+double PercentDone(uint64_t doneBytes, uint64_t totalBytes, uint64_t doneMembers,
+                   uint64_t totalMembers) {
+  if (totalBytes > 0) return Percent(doneBytes, totalBytes);
+  if (totalMembers > 0) return Percent(doneMembers, totalMembers);
+  return 100.0;
+}
+
+std::optional<std::string> ChooseDestination(Form1& form, const std::string& path) {
+  std::string dest;
+  if (form.CheckDest.checked) {
+    dest = FolderOf(path);
+    if (dest.empty()) dest = "./";
+    if (!IsWritableFolder(dest)) {
+      form.host.MsgBox(form.LoadMessage(22), vbOKOnly, kFixedTitle);
+      return std::nullopt;
+    }
+  } else {
+    dest = form.qdir();
+    if (Trim(dest).empty()) return std::nullopt;
+  }
+  if (dest.back() != '/' && dest.back() != '\\') dest += '/';
+  return dest;
+}
+
+struct Totals {
+  uint64_t bytes = 0;
+  uint64_t members = 0;
+};
+
+// First pass: the sizes, for the progress of the second. Returns nullopt
+// when the archive cannot be opened (its message is shown).
+std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
+  RarArchive archive(path, RarArchive::Mode::kList);
+  if (archive.OpenResult() != unrar::kSuccess) {
+    ShowRarOpenError(form, archive.OpenResult(), path);
+    return std::nullopt;
+  }
+  Totals totals;
+  RarMember member;
+  while (archive.ReadHeader(member) == unrar::kSuccess) {
+    archive.Process(unrar::kTest, {});
+    totals.bytes += member.unpackedSize;
+    ++totals.members;
+    form.host.DoEvents();
+  }
+  return totals;
+}
+
+// Why a member is not handed to the library, or empty text when it may be.
+std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative) {
+  if (!relative) return "Unsafe name, not extracted: " + member.name;
+  if (member.redirection) return "Link not extracted: " + member.name;
+  if (member.special) return "Special file not extracted: " + member.name;
+  return {};
+}
+
+// Hands one member to the library. Files are written under a temporary name
+// in their folder and renamed into place once whole and on disk, so a failed
+// member never leaves a partial file under its name, and an existing link
+// at that name is replaced rather than written through. Returns whether the
+// library was asked to extract it.
+bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
+                   const std::string& dest, const std::string& relative) {
+  std::string reason;
+  const std::string folders = member.directory ? relative : MemberFolder(relative);
+  const std::string target = dest + relative;
+  if (!MakeFoldersBelow(dest, folders, reason)) {
+    form.host.ReportSystemError(target, reason);
+    ShowRarProcessError(form, unrar::kCreateError);
+    archive.Process(unrar::kSkip, {});
+    return false;
+  }
+  if (member.directory) {
+    const int status = archive.Process(unrar::kExtract, target);
+    ClearSpecialModeBits(target);
+    ShowRarProcessError(form, status);
+    return true;
+  }
+  OutputFile output;
+  if (!output.Create(target)) {
+    form.host.ReportSystemError(target, output.ErrorText());
+    ShowRarProcessError(form, unrar::kCreateError);
+    archive.Process(unrar::kSkip, {});
+    return false;
+  }
+  const int status = archive.Process(unrar::kExtract, output.TempPath());
+  if (status != unrar::kSuccess) {
+    ShowRarProcessError(form, status);
+    return true;
+  }
+  ClearSpecialModeBits(output.TempPath());
+  if (!output.Finish() || !output.Commit()) {
+    form.host.ReportSystemError(target, output.ErrorText());
+    ShowRarProcessError(form, unrar::kCreateError);
+    return true;
+  }
+  SyncFolder(dest + MemberFolder(relative));
+  return true;
+}
+
+// Second pass: extracts every member and returns how many were handed to the
+// library, or nullopt when the archive cannot be opened again.
+std::optional<uint64_t> ExtractAll(Form1& form, const std::string& path, const std::string& dest,
+                                   const Totals& totals) {
+  RarArchive archive(path, RarArchive::Mode::kExtract);
+  if (archive.OpenResult() != unrar::kSuccess) {
+    ShowRarOpenError(form, archive.OpenResult(), path);
+    return std::nullopt;
+  }
+  if (archive.Comment()) form.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
+
+  uint64_t count = 0;
+  uint64_t doneBytes = 0;
+  uint64_t doneMembers = 0;
+  RarMember member;
+  int status = archive.ReadHeader(member);
+  while (status == unrar::kSuccess) {
+    const std::optional<std::string> relative = SafeMemberPath(member.name);
+    const std::string refusal = RefusalOf(member, relative);
+    if (!refusal.empty()) {
+      ShowErrorBox(form, refusal);
+      archive.Process(unrar::kSkip, {});
+    } else if (ExtractMember(form, archive, member, dest, *relative)) {
+      ++count;
+    }
+    doneBytes += member.unpackedSize;
+    ++doneMembers;
+    double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
+    form.DrawPercent(percent);
+    status = archive.ReadHeader(member);
+  }
+  if (status == unrar::kBadData) ShowErrorBox(form, "File header broken");
+  return count;
+}
+
+}  // namespace
+
+void ShowErrorBox(Form1& form, const std::string& text) {
+  form.host.MsgBox(text, vbExclamation, "Error");
+}
+
+void ShowRarOpenError(Form1& form, int code, const std::string& archiveName) {
+  switch (code) {
+    case unrar::kNoMemory:
+      return ShowErrorBox(form, "Not enough memory");
+    case unrar::kOpenError:
+      return ShowErrorBox(form, "Cannot open " + archiveName);
+    case unrar::kBadArchive:
+      return ShowErrorBox(form, archiveName + " is not RAR archive");
+    case unrar::kBadData:
+      return ShowErrorBox(form, archiveName + ": archive header broken");
+    case unrar::kMissingPassword:
+    case unrar::kBadPassword:
+      return ShowErrorBox(form, archiveName + ": encrypted archive, no password given");
+    case unrar::kSuccess:
+      return;
+    default:
+      // The open failed all the same: say so rather than end in silence.
+      return ShowErrorBox(form,
+                          "Cannot read " + archiveName + " (error " + std::to_string(code) + ")");
+  }
+}
+
+void ShowRarProcessError(Form1& form, int code) {
+  switch (code) {
+    case unrar::kUnknownFormat:
+      return ShowErrorBox(form, "Unknown archive format");
+    case unrar::kBadArchive:
+      return ShowErrorBox(form, "Bad volume");
+    case unrar::kCreateError:
+      return ShowErrorBox(form, "File create error");
+    case unrar::kOpenError:
+      return ShowErrorBox(form, "Volume open error");
+    case unrar::kCloseError:
+      return ShowErrorBox(form, "File close error");
+    case unrar::kReadError:
+      return ShowErrorBox(form, "Read error");
+    case unrar::kWriteError:
+      return ShowErrorBox(form, "Write error");
+    case unrar::kBadData:
+      return ShowErrorBox(form, "CRC error");
+    case unrar::kMissingPassword:
+    case unrar::kBadPassword:
+      return ShowErrorBox(form, "Encrypted file, no password given");
+    default:
+      return;
+  }
+}
+
+bool PegarRar(Form1& form, const std::string& path) {
+  const std::optional<std::string> dest = ChooseDestination(form, path);
+  if (!dest) return false;
+  BusyGuard busy(form.host);
+
+  const std::optional<Totals> totals = MeasureArchive(form, path);
+  std::optional<uint64_t> count;
+  if (totals) {
+    double percent = 0;
+    form.DrawPercent(percent);
+    count = ExtractAll(form, path, *dest, *totals);
+  }
+  if (count) {
+    form.host.MsgBox(
+        form.LoadMessage(49) + kLineBreak + std::to_string(*count) + form.LoadMessage(50),
+        vbInformation, form.LoadMessage(15));
+  }
+  EnableMainPanel(form);
+  return count.has_value();
+}
+
+}  // namespace vorpa

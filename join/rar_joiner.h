@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "shell/form1.h"
+
+namespace vorpa {
+
+// Extracts every member of a RAR archive or volume set, starting from the
+// given (first) volume, into the folder the user chooses or, with CheckDest
+// ticked, next to the archive. Members keep their stored folders below it;
+// links, devices and names that would leave the folder are skipped with a
+// message. Returns false when no destination was settled or the archive could
+// not be opened (its message already shown), true once it has been worked
+// through, whatever failed on the way. Throws RarLibraryError (a
+// std::runtime_error) when the RAR library or one of its functions is missing.
+bool PegarRar(Form1& form, const std::string& path);
+
+// The library's status codes as "Error" boxes; codes without a text show
+// nothing.
+void ShowRarOpenError(Form1& form, int code, const std::string& archiveName);
+void ShowRarProcessError(Form1& form, int code);
+// An exclamation box with OK, titled "Error".
+void ShowErrorBox(Form1& form, const std::string& text);
+
+}  // namespace vorpa
