@@ -1,0 +1,52 @@
+// vorpapro: picks the front end (the window or the console), prepares Form1
+// and runs the start-up.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frontend/console/console_host.h"
+#include "frontend/qt/run_window.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/settings_store.h"
+#include "shell/main_window.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace {
+
+bool WantsConsole() {
+  const char* ui = std::getenv("VORPA_UI");
+  if (ui && std::string(ui) == "console") return true;
+  if (ui && std::string(ui) == "gui") return false;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return !(display && *display) && !(wayland && *wayland);
+}
+
+int RunConsole(const std::vector<std::string>& paths) {
+  vorpa::ConsoleHost host(std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  if (paths.empty()) {
+    host.PrintUsage();
+    return 0;
+  }
+  vorpa::IniSettingsStore settings(vorpa::DefaultSettingsPath());
+  vorpazip::ZipUnzip vbZip;
+  vorpa::Form1 form(host, settings, vbZip, vorpa::SystemFolder());
+  return vorpa::Form_Load(form, paths).status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> paths(argv + 1, argv + argc);
+  try {
+    if (WantsConsole()) return RunConsole(paths);
+    return vorpa::RunWindow(argc, argv, paths);
+  } catch (const std::exception& error) {
+    std::cerr << "vorpapro: " << error.what() << std::endl;
+    return 2;
+  }
+}

@@ -1,0 +1,26 @@
+# vorpa_test(NAME SOURCES... LIBS ...): a GoogleTest binary registered with CTest.
+function(vorpa_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "VORPA_SYSDIR=${VORPA_SYSDIR};QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+  if(T_LABELS)
+    set_property(TARGET ${name} APPEND PROPERTY LABELS ${T_LABELS})
+  endif()
+endfunction()
+
+# vorpa_embed(OUT_VAR INPUT SYMBOL): a generated source holding INPUT's bytes as
+# `const unsigned char SYMBOL[]` (NUL-terminated) and `std::size_t SYMBOLSize`.
+function(vorpa_embed out_var input symbol)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    VERBATIM)
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,33 @@
+#pragma once
+// The Qt host: the jobs' message boxes, prompts and dialogs as real windows.
+
+#include <QString>
+
+#include "shell/host.h"
+
+class QWidget;
+
+namespace vorpa {
+
+class QtHost : public Host {
+ public:
+  explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}
+
+  int MsgBox(const std::string& text, int style, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  std::string OpenFileDialog(const std::string& filter, const std::string& title) override;
+  std::string BrowseForFolder(const std::string& title) override;
+  void ShowPercent(int16_t percent) override;
+  void DoEvents() override;
+  void SetBusy(bool busy) override;
+  void ReportSystemError(const std::string& file, const std::string& reason) override;
+
+  // "desc|pattern|desc|pattern" → Qt's "desc (pattern);;desc (pattern)".
+  static QString ConvertFilter(const std::string& filter);
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace vorpa

@@ -1,0 +1,32 @@
+#include "frontend/qt/run_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "frontend/qt/qt_host.h"
+#include "platform/desktop/paths.h"
+#include "platform/desktop/settings_store.h"
+#include "shell/main_window.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpa {
+
+int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vorpapro"));
+  QtHost host;
+  IniSettingsStore settings(DefaultSettingsPath());
+  vorpazip::ZipUnzip vbZip;
+  Form1 form(host, settings, vbZip, SystemFolder());
+  const StartOutcome outcome = Form_Load(form, paths);
+  if (!outcome.interactive) return outcome.status;
+  // The main window is still to come: until then the program tells how to
+  // hand it a file, which is what the file manager and "Send To" do.
+  QMessageBox::information(nullptr, QString::fromUtf8("   Vorpa Pro - Norvane"),
+                           QStringLiteral("Open a file, a first piece (.000, .0) or an archive "
+                                          "with Vorpa Pro, or pass it on the command line:\n\n"
+                                          "vorpapro PATH..."));
+  return 0;
+}
+
+}  // namespace vorpa

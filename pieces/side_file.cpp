@@ -1,0 +1,74 @@
+#include "pieces/side_file.h"
+
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+// Pieces are numbered from 000 up; readers never look past 999, and a larger
+// count than this cannot come from a real set.
+constexpr int64_t kMaxLastPiece = 999999;
+
+int32_t LoadLe32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+void StoreLe32(std::vector<uint8_t>& out, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSideFile(const std::vector<int32_t>& checksums) {
+  std::vector<uint8_t> out;
+  out.reserve(4 * (checksums.size() + 1));
+  StoreLe32(out, static_cast<int32_t>(checksums.size()) - 1);
+  for (const int32_t c : checksums) StoreLe32(out, c);
+  return out;
+}
+
+SideFileResult DecodeSideFile(const uint8_t* data, size_t size) {
+  SideFileResult result;
+  if (size < 4) {
+    result.error = "the checksum file is too short to hold a piece count";
+    return result;
+  }
+  const int32_t last = LoadLe32(data);
+  if (last < 0 || last > kMaxLastPiece) {
+    result.error = "the checksum file states an impossible piece count (" +
+                   std::to_string(static_cast<int64_t>(last) + 1) + ")";
+    return result;
+  }
+  const uint64_t expected = 4 * (static_cast<uint64_t>(last) + 2);
+  if (size != expected) {
+    result.error = "the checksum file holds " + std::to_string(size) +
+                   " bytes where its count of " + std::to_string(last + 1) + " pieces needs " +
+                   std::to_string(expected);
+    return result;
+  }
+  result.file.lastPiece = last;
+  result.file.checksums.reserve(static_cast<size_t>(last) + 1);
+  for (size_t k = 0; k <= static_cast<size_t>(last); ++k)
+    result.file.checksums.push_back(LoadLe32(data + 4 * (k + 1)));
+  result.ok = true;
+  return result;
+}
+
+SideFileResult ReadSideFile(const std::string& path) {
+  InputFile in;
+  if (!in.Open(path)) return {false, {}, in.ErrorText()};
+  const int64_t size = in.Size();
+  constexpr int64_t kLargest = 4 * (kMaxLastPiece + 2);
+  if (size < 0 || size > kLargest) {
+    return {false, {}, "the checksum file is " + std::to_string(size) + " bytes, far too large"};
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  const int64_t n = in.Read(bytes.data(), bytes.size());
+  if (n < 0) return {false, {}, in.ErrorText()};
+  return DecodeSideFile(bytes.data(), static_cast<size_t>(n));
+}
+
+}  // namespace vorpa

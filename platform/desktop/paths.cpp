@@ -1,0 +1,51 @@
+#include "platform/desktop/paths.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
+
+std::string ConfigFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+  return HomeFolder() + "/.config";
+}
+
+std::string SystemFolder() {
+  if (const char* dir = std::getenv("VORPA_SYSDIR"); dir && *dir) return WithSlash(dir);
+  const std::filesystem::path exe = ExecutablePath();
+  return WithSlash((exe.parent_path().parent_path() / "lib" / "vorpapro").string());
+}
+
+std::string LocaleDecimalSeparator() {
+  static const std::string separator = [] {
+    const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return std::string(".");
+    std::string radix = ::nl_langinfo_l(RADIXCHAR, user);
+    ::freelocale(user);
+    return radix.empty() ? std::string(".") : radix;
+  }();
+  return separator;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,95 @@
+#include "shell/form1.h"
+
+#include <cmath>
+
+#include "platform/desktop/settings_store.h"
+#include "shell/catalogue.h"
+#include "shell/utility.h"
+
+namespace vorpa {
+namespace {
+
+constexpr const char* kSettingsApp = "pro";
+constexpr const char* kLanguageKey = "idioma";
+constexpr const char* kFixedTitle = " Vorpa Pro 3";
+
+}  // namespace
+
+Form1::Form1(Host& h, SettingsStore& s, vorpazip::ZipUnzip& zip, std::string folder)
+    : host(h), settings(s), vbZip(zip), systemFolder(std::move(folder)) {
+  Captions = {
+      {"lblcortar", 80, " Cortar"},     {"lblpegar", 81, " Pegar "},
+      {"lblpack", 82, " Pack"},         {"FraSize", 83, "Tamaño"},
+      {"CheckSfx", 84, "SFX-File"},     {"CheckDest", 85, "Destino = Origen"},
+      {"lbl_morefiles", 86, "+Files"},  {"lbl_moredirs", 87, "+Dirs"},
+      {"lbl_cancelar", 88, "Cancelar"}, {"lbl_num", 89, "No de Archivos : "},
+      {"lbl_tam", 83, "Tamaño :  "},    {"Frm_opc", 80, "Cortar :"},
+      {"cortafile", 90, "Archivo "},    {"cortadir", 91, "Carpeta"},
+      {"cortamas", 92, "Varios"},
+  };
+}
+
+std::string Form1::LoadMessage(int n) const {
+  return CatalogueText(LanguageBase + n);
+}
+
+void Form1::DrawPercent(double& percent) {
+  if (percent > 100) percent = 100;
+  double shown = std::nearbyint(percent);
+  if (shown < 0) shown = 0;
+  BarPercent = static_cast<int16_t>(shown);
+  host.ShowPercent(BarPercent);
+}
+
+std::string Form1::qdir() {
+  for (;;) {
+    const std::string folder = host.BrowseForFolder(LoadMessage(20));
+    int problem = 0;
+    if (Trim(folder).empty()) {
+      problem = 21;
+    } else if (!IsWritableFolder(folder)) {
+      problem = 22;
+    } else {
+      TargetFolder = folder;
+      return folder;
+    }
+    const int answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
+                                   vbYesNoQuestionNoDefault, kFixedTitle);
+    if (answer == vbYes) {
+      TargetFolder.clear();
+      return {};
+    }
+  }
+}
+
+void Form1::SelectStartupLanguage() {
+  std::string code = settings.Get(kSettingsApp, kLanguageKey);
+  if (code.empty()) {
+    code = "esp";
+    settings.Set(kSettingsApp, kLanguageKey, code);
+  }
+  const Language& language = LanguageForCode(code);
+  LanguageCode = language.code;
+  LanguageBase = language.base;
+  CboIdioma = language.startupShown;
+}
+
+void Form1::ApplyCaptions() {
+  for (Caption& caption : Captions) caption.text = LoadMessage(caption.message);
+  host.StateChanged();
+}
+
+void Form1::CboIdioma_Click() {
+  for (const Language& language : Languages()) {
+    if (CboIdioma != language.listName) continue;
+    LanguageBase = language.base;
+    if (LanguageCode != language.code) {
+      settings.Set(kSettingsApp, kLanguageKey, language.code);
+      LanguageCode = language.code;
+    }
+    break;
+  }
+  ApplyCaptions();
+}
+
+}  // namespace vorpa

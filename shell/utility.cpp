@@ -1,0 +1,151 @@
+#include "shell/utility.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/desktop/paths.h"
+
+namespace vorpa {
+
+std::string FileNameOf(const std::string& path) {
+  const auto at = path.find_last_of("\\/");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto at = path.find_last_of("\\/");
+  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+std::string TrimAtNull(const std::string& text) {
+  return text.substr(0, text.find('\0'));
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ToLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DeleteIfExists(const std::string& path) {
+  if (!FileExists(path)) return true;
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  struct stat st {};
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string probe = JoinPath(folder, ".vorpa-write-probe-" + std::to_string(::getpid()) +
+                                                   "-" + std::to_string(random()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+std::string ShortNumberText(double value) {
+  char text[64];
+  if (value >= 100) {
+    std::snprintf(text, sizeof text, "%.0f", std::nearbyint(value));
+    return text;
+  }
+  std::snprintf(text, sizeof text, value >= 10 ? "%.1f" : "%.2f", value);
+  return ReplaceAll(text, ".", LocaleDecimalSeparator());
+}
+
+std::string SizeText(int64_t bytes) {
+  if (bytes <= 999) return std::to_string(bytes) + " bytes";
+  static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  long double divisor = 1;
+  for (int k = 0; k < 8; ++k) {
+    divisor *= 1024;
+    if (k == 7 || bytes <= 999 * divisor) {
+      return ShortNumberText(static_cast<double>(bytes / divisor)) + " " + kUnits[k];
+    }
+  }
+  return {};
+}
+
+std::string ThousandsText(const std::string& value) {
+  const std::string digits = Trim(value);
+  if (digits.empty() || digits.size() > 15 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return "0 ";
+  }
+  const std::string padded = std::string(15 - digits.size(), '0') + digits;
+  std::string grouped;
+  for (size_t i = 0; i < 15; i += 3) {
+    if (i > 0) grouped += ',';
+    grouped += padded.substr(i, 3);
+  }
+  const auto first = grouped.find_first_not_of("0,");
+  return (first == std::string::npos ? std::string() : grouped.substr(first)) + " ";
+}
+
+std::string ThousandsText(int64_t value) {
+  return ThousandsText(std::to_string(value));
+}
+
+std::string ReplaceAll(std::string text, const std::string& search,
+                       const std::string& replacement) {
+  if (search.empty()) return text;
+  for (size_t at = text.find(search); at != std::string::npos;
+       at = text.find(search, at + replacement.size())) {
+    text.replace(at, search.size(), replacement);
+  }
+  return text;
+}
+
+std::string LongName(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path p(path);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(p, error))) return {};
+  std::string absolute = std::filesystem::absolute(p, error).lexically_normal().string();
+  if (error) return {};
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
+bool ParseNumberAnswer(const std::string& text, double& value) {
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  const double parsed = std::strtod(trimmed.c_str(), &end);
+  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(parsed)) return false;
+  value = std::nearbyint(parsed);
+  return true;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,131 @@
+#include "split/corta_one.h"
+
+#include "pieces/piece_set.h"
+#include "shell/utility.h"
+#include "split/split_files.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpa {
+namespace {
+
+constexpr const char* kFixedTitle = " Vorpa Pro 3";
+constexpr const char* kPlainTitle = "Vorpa Pro 3";
+constexpr int kMiB = 1048576;
+constexpr double kLargestAnswer = 2047;  // 2048 MiB no longer fits a signed 32-bit size
+
+// Back out of view, ready for the next job.
+void RestorePanel(Form1& form) {
+  form.FrmOpcEnabled = true;
+  form.FrmOpcTop = FormState::kParkedOptionsTop;
+  form.host.StateChanged();
+}
+
+void DeleteStalePieces(const std::string& name) {
+  ProbePieces([&](int k) {
+    const std::string piece = ProPieceName(name, k);
+    if (!FileExists(piece)) return false;
+    DeleteIfExists(piece);
+    return true;
+  });
+}
+
+// Packs the file into name (a zip archive without extension) through the zip
+// component; false when no archive came out.
+bool Pack(Form1& form, const std::string& archive) {
+  DeleteIfExists(archive);
+  try {
+    form.vbZip.SetFilename(archive);
+    form.vbZip.Add({form.CurrentFile}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+  } catch (const vorpazip::ComponentError& error) {
+    form.host.MsgBox(error.what(), vbCritical, form.LoadMessage(43));
+  }
+  if (FileExists(archive)) return true;
+  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  return false;
+}
+
+}  // namespace
+
+int32_t AskPieceSize(Form1& form, const std::string& title) {
+  const auto answer = form.host.InputBox(form.LoadMessage(17), title, "2");
+  double megabytes = 0;
+  if (!answer || !ParseNumberAnswer(*answer, megabytes) || megabytes <= 0 ||
+      megabytes > kLargestAnswer) {
+    throw EndAtOnce{1};
+  }
+  return static_cast<int32_t>(megabytes) * kMiB;
+}
+
+bool CortaONE(Form1& form, std::string& path) {
+  form.FrmOpcEnabled = false;
+  form.host.StateChanged();
+  if (path.empty()) {
+    form.CurrentFile = TrimAtNull(form.host.OpenFileDialog("*.*|*.*", form.LoadMessage(16)));
+  } else {
+    form.CurrentFile = path;
+    form.PieceSize = AskPieceSize(form, kPlainTitle);
+    form.CheckPack.checked = true;
+  }
+  if (form.CurrentFile.empty()) {
+    RestorePanel(form);
+    return false;
+  }
+
+  const int64_t length = FileLength(form.CurrentFile);
+  if (length < 0) {
+    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+    RestorePanel(form);
+    return false;
+  }
+  if (form.PieceSize >= length) {
+    form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
+    RestorePanel(form);
+    return false;
+  }
+
+  if (form.CheckDest.checked) {
+    const std::string folder =
+        FolderOf(form.CurrentFile).empty() ? "./" : FolderOf(form.CurrentFile);
+    if (!IsWritableFolder(folder)) {
+      form.host.MsgBox(form.LoadMessage(8) + "\r\n\r\n" + form.LoadMessage(9), vbCritical,
+                       kFixedTitle);
+      RestorePanel(form);
+      return false;
+    }
+    form.TargetFolder = form.OutputFolder = folder;
+  } else {
+    form.OutputFolder = form.qdir();
+  }
+  if (Trim(form.TargetFolder).empty()) {
+    RestorePanel(form);
+    return false;
+  }
+
+  bool ok = false;
+  {
+    BusyGuard busy(form.host);
+    const std::string base = FileNameOf(form.CurrentFile);
+    DeleteIfExists(JoinPath(form.OutputFolder, base + ".exe"));
+    const bool pack = form.CheckPack.checked;
+    DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
+    if (pack) {
+      const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
+      if (Pack(form, archive))
+        ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder, true);
+      DeleteIfExists(archive);
+    } else {
+      ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
+    }
+  }
+  if (ok) {
+    form.host.MsgBox(form.LoadMessage(33) + form.CurrentFile + form.LoadMessage(34), vbInformation,
+                     form.LoadMessage(4));
+    form.ShowPercent(0);
+  } else {
+    form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
+  }
+  RestorePanel(form);
+  return ok;
+}
+
+}  // namespace vorpa

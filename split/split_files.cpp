@@ -1,0 +1,114 @@
+#include "split/split_files.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "pieces/adler32.h"
+#include "pieces/piece_set.h"
+#include "pieces/side_file.h"
+#include "shell/utility.h"
+
+namespace vorpa {
+namespace {
+
+// Pieces stream through a small buffer, so memory stays flat whatever the
+// piece size, and each chunk is summed while it is in memory.
+constexpr size_t kChunk = 4u << 20;
+
+bool KeepsWholeArchive(Form1& form, const std::string& source) {
+  const std::string zipName = source.substr(0, source.size() - 4) + ".zip";
+  if (std::rename(source.c_str(), zipName.c_str()) != 0) {
+    form.host.ReportSystemError(zipName, SystemErrorText(errno));
+    return false;
+  }
+  form.host.MsgBox(form.LoadMessage(51) + "\r\n\r\n" + form.LoadMessage(52) + zipName,
+                   vbInformation, form.LoadMessage(15));
+  return true;
+}
+
+bool Fail(Form1& form, const std::string& file, const std::string& reason) {
+  form.host.ReportSystemError(file, reason);
+  return false;
+}
+
+}  // namespace
+
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed) {
+  return SplitFiles(form, source, pieceSize, folder, packed,
+                    [] { return std::make_unique<OutputFile>(); });
+}
+
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed, const OutputFileFactory& outputs) {
+  InputFile in;
+  if (!in.Open(source)) return Fail(form, source, in.ErrorText());
+  const int64_t length = in.Size();
+  if (length < 0) return Fail(form, source, in.ErrorText());
+  if (pieceSize <= 0 || length <= pieceSize) {
+    if (packed && pieceSize > 0) {
+      in.Close();
+      return KeepsWholeArchive(form, source);
+    }
+    form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
+    return false;
+  }
+  in.AdviseSequential();
+  form.ShowPercent(0);
+
+  const std::string name = JoinPath(folder, FileNameOf(source));
+  std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
+  std::vector<std::unique_ptr<OutputFile>> pieces;
+  std::vector<int32_t> checksums;
+  int64_t total = 0;
+  for (int64_t number = 0; total < length; ++number) {
+    auto piece = outputs();
+    const std::string pieceName = ProPieceName(name, number);
+    if (!piece->Create(pieceName)) return Fail(form, pieceName, piece->ErrorText());
+    PieceChecksum checksum;
+    int64_t inPiece = 0;
+    while (inPiece < pieceSize) {
+      const size_t want = static_cast<size_t>(
+          std::min<int64_t>(static_cast<int64_t>(buffer.size()), pieceSize - inPiece));
+      const int64_t n = in.Read(buffer.data(), want);
+      if (n < 0) return Fail(form, source, in.ErrorText());
+      if (n == 0) break;
+      checksum.Add(buffer.data(), static_cast<size_t>(n));
+      if (!piece->Write(buffer.data(), static_cast<size_t>(n))) {
+        return Fail(form, pieceName, piece->ErrorText());
+      }
+      piece->StartWriteBack();
+      inPiece += n;
+    }
+    if (inPiece == 0) break;  // the source shrank while it was being read
+    if (!piece->Finish()) return Fail(form, pieceName, piece->ErrorText());
+    total += inPiece;
+    checksums.push_back(checksum.Value());
+    pieces.push_back(std::move(piece));
+    form.ShowPercent(static_cast<double>(total * 100 / length));
+  }
+  in.Close();
+  form.ShowPercent(100);
+
+  // The set appears from its last piece down: the side file, and piece 000
+  // last of all, so an interrupted run never leaves a first piece that a join
+  // would take for a whole set.
+  const std::string sideName = name + ".crc";
+  OutputFile side;
+  const std::vector<uint8_t> sideBytes = EncodeSideFile(checksums);
+  if (!side.Create(sideName) || !side.Write(sideBytes.data(), sideBytes.size()) || !side.Finish()) {
+    return Fail(form, sideName, side.ErrorText());
+  }
+  std::remove(pieces.front()->FinalPath().c_str());
+  for (size_t k = pieces.size() - 1; k >= 1; --k) {
+    if (!pieces[k]->Commit()) return Fail(form, pieces[k]->FinalPath(), pieces[k]->ErrorText());
+  }
+  if (!side.Commit()) return Fail(form, sideName, side.ErrorText());
+  if (!pieces.front()->Commit()) {
+    return Fail(form, pieces.front()->FinalPath(), pieces.front()->ErrorText());
+  }
+  SyncFolder(FolderOf(name).empty() ? "." : FolderOf(name));
+  return true;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,27 @@
+#pragma once
+// The split engine shared by every split job: cuts one file into pieces of
+// pieceSize bytes (NAME.000, NAME.001, …) and writes the checksum side file
+// NAME.crc. The pieces are written under temporary names and appear under
+// their final names only once the whole set, side file included, is on disk.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/files/posix_file.h"
+#include "shell/form1.h"
+
+namespace vorpa {
+
+using OutputFileFactory = std::function<std::unique_ptr<OutputFile>()>;
+
+// source: the file to cut; folder: where the pieces go (with or without a
+// trailing separator); packed: source is a temporary archive made by the
+// caller, which is renamed to NAME.zip when it already fits in one piece.
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed);
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed, const OutputFileFactory& outputs);
+
+}  // namespace vorpa
