@@ -1,0 +1,29 @@
+#pragma once
+// An output file that fails like a full disk once a shared byte budget is spent.
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+
+#include "platform/files/posix_file.h"
+
+namespace vorpa::testing {
+
+class FailingOutputFile : public OutputFile {
+ public:
+  explicit FailingOutputFile(std::shared_ptr<int64_t> budget) : budget_(std::move(budget)) {}
+
+  bool Write(const void* data, size_t count) override {
+    if (static_cast<int64_t>(count) > *budget_) {
+      SetError(ENOSPC);
+      return false;
+    }
+    *budget_ -= static_cast<int64_t>(count);
+    return OutputFile::Write(data, count);
+  }
+
+ private:
+  std::shared_ptr<int64_t> budget_;
+};
+
+}  // namespace vorpa::testing

@@ -1,0 +1,152 @@
+#pragma once
+// A Host for tests: replays queued answers and records every message box, so a
+// test scripts the answers, runs a job and asserts on files and transcript.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/settings_store.h"
+#include "shell/form1.h"
+#include "shell/host.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpa::testing {
+
+struct RecordedBox {
+  std::string text;
+  int style = 0;
+  std::string title;
+};
+
+class ScriptedHost : public Host {
+ public:
+  // Answers for Yes/No boxes (vbYes / vbNo); OK boxes take none. When the
+  // queue runs dry a Yes/No box throws AnswersExhausted, as the console does.
+  std::deque<int> answers;
+  // Input box answers; nullopt is a cancel. Dry: cancel.
+  std::deque<std::optional<std::string>> inputs;
+  // Paths for the open-file and folder dialogs; "" is a cancel. Dry: cancel.
+  std::deque<std::string> files;
+  std::deque<std::string> folders;
+
+  std::vector<RecordedBox> boxes;
+  std::vector<std::string> systemErrors;
+  std::vector<int16_t> percents;
+  std::vector<std::string> prompts;  // titles of the dialogs and input boxes, in order
+  int busyDepth = 0;
+
+  int MsgBox(const std::string& text, int style, const std::string& title) override {
+    boxes.push_back({text, style, title});
+    if ((style & 7) != 4) return vbOK;
+    if (answers.empty()) throw AnswersExhausted{};
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string&) override {
+    prompts.push_back(title + "|" + prompt);
+    if (inputs.empty()) return std::nullopt;
+    auto answer = inputs.front();
+    inputs.pop_front();
+    return answer;
+  }
+  std::string OpenFileDialog(const std::string&, const std::string& title) override {
+    prompts.push_back(title);
+    return Pop(files);
+  }
+  std::string BrowseForFolder(const std::string& title) override {
+    prompts.push_back(title);
+    return Pop(folders);
+  }
+  void ShowPercent(int16_t percent) override { percents.push_back(percent); }
+  void DoEvents() override {}
+  void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+  void ReportSystemError(const std::string& file, const std::string& reason) override {
+    systemErrors.push_back(file + ": " + reason);
+  }
+
+  // Texts of the recorded boxes, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes) texts.push_back(box.text);
+    return texts;
+  }
+
+ private:
+  static std::string Pop(std::deque<std::string>& queue) {
+    if (queue.empty()) return {};
+    std::string value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+};
+
+// Settings kept in memory.
+class MemorySettings : public SettingsStore {
+ public:
+  std::string Get(const std::string& section, const std::string& key) override {
+    for (const auto& [k, v] : values)
+      if (k == section + "/" + key) return v;
+    return {};
+  }
+  void Set(const std::string& section, const std::string& key, const std::string& value) override {
+    for (auto& [k, v] : values) {
+      if (k == section + "/" + key) {
+        v = value;
+        return;
+      }
+    }
+    values.emplace_back(section + "/" + key, value);
+  }
+  std::vector<std::pair<std::string, std::string>> values;
+};
+
+// A Form1 wired to a scripted host, in-memory settings and a zip component,
+// in the given language ("esp" or "ing" …).
+struct TestForm {
+  explicit TestForm(const std::string& language = "esp", const std::string& sysdir = SysDir())
+      : form(host, settings, zip, sysdir) {
+    settings.Set("pro", "idioma", language);
+    form.SelectStartupLanguage();
+  }
+  static std::string SysDir() {
+    const char* dir = std::getenv("VORPA_SYSDIR");
+    return dir ? std::string(dir) + "/" : std::string();
+  }
+  ScriptedHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
+
+// A fresh empty folder under the test temp dir, removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("vorpa-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace vorpa::testing
