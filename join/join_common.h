@@ -1,0 +1,18 @@
+#pragma once
+// Texts and window steps shared by the joiners and the Join button.
+
+#include "shell/form1.h"
+
+namespace vorpa {
+
+// The title some boxes carry in every language.
+inline constexpr const char* kFixedTitle = " Vorpa Pro 3";
+inline constexpr const char* kLineBreak = "\r\n";
+
+// Gives the main panel back to the user once a join has ended.
+inline void EnableMainPanel(Form1& form) {
+  form.FraMainEnabled = true;
+  form.host.StateChanged();
+}
+
+}  // namespace vorpa

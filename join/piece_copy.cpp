@@ -1,0 +1,141 @@
+#include "join/piece_copy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
+
+#include "join/join_common.h"
+#include "pieces/adler32.h"
+#include "pieces/piece_set.h"
+#include "platform/files/posix_file.h"
+#include "shell/utility.h"
+
+namespace vorpa {
+namespace {
+
+// Pieces are streamed through one small buffer whatever their size, so memory
+// stays flat for sets cut into pieces of hundreds of megabytes.
+constexpr size_t kBlockSize = size_t{2} << 20;
+// Write-back is started every few blocks so the disk works while we copy and
+// the final flush before the rename finds little left to do.
+constexpr int kBlocksPerWriteBack = 4;
+
+// Attribute bits of FileAttributes.
+constexpr int kRegularFile = 32;
+constexpr int kFolder = 16;
+constexpr int kHidden = 2;
+
+class JoinProgress {
+ public:
+  JoinProgress(Form1& form, int64_t estimate) : form_(form), estimate_(estimate) {}
+
+  void Show(int64_t done) {
+    // An empty first piece gives no estimate; the bar then shows the copy as complete.
+    double percent =
+        estimate_ > 0 ? std::floor(static_cast<double>(done) / static_cast<double>(estimate_) * 100)
+                      : 100;
+    form_.DrawPercent(percent);
+  }
+
+ private:
+  Form1& form_;
+  int64_t estimate_;
+};
+
+}  // namespace
+
+JoinOutcome JoinPieces(Form1& form, const std::string& target,
+                       const std::vector<PieceSource>& pieces, PieceCheck* check) {
+  Host& host = form.host;
+  const int attributes = FileAttributes(target);
+  if (attributes >= 0 && (attributes & kFolder)) {
+    host.ReportSystemError(target, SystemErrorText(EISDIR));
+    return JoinOutcome::Failed;
+  }
+  const int64_t firstLength = pieces.empty() ? 0 : std::max<int64_t>(FileLength(pieces[0].path), 0);
+  JoinProgress progress(form, firstLength * static_cast<int64_t>(pieces.size()));
+
+  OutputFile out;
+  if (!out.Create(target)) {
+    host.ReportSystemError(target, out.ErrorText());
+    return JoinOutcome::Failed;
+  }
+  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockSize]);
+  bool writing = true;
+  int blocksSinceWriteBack = 0;
+  int64_t done = 0;
+
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const PieceSource& piece = pieces[index];
+    host.DoEvents();
+    InputFile in;
+    if (!in.Open(piece.path)) {
+      host.ReportSystemError(piece.path, in.ErrorText());
+      return JoinOutcome::Failed;
+    }
+    in.AdviseSequential();
+    PieceChecksum sum;
+    int64_t position = 0;
+    for (;;) {
+      const int64_t n = in.Read(buffer.get(), kBlockSize);
+      if (n < 0) {
+        host.ReportSystemError(piece.path, in.ErrorText());
+        return JoinOutcome::Failed;
+      }
+      if (n == 0) break;
+      if (check) sum.Add(buffer.get(), static_cast<size_t>(n));
+      const int64_t skip = std::clamp<int64_t>(piece.dataOffset - position, 0, n);
+      position += n;
+      done += n;
+      if (!writing || skip == n) continue;
+      if (!out.Write(buffer.get() + skip, static_cast<size_t>(n - skip))) {
+        host.ReportSystemError(target, out.ErrorText());
+        return JoinOutcome::Failed;
+      }
+      if (++blocksSinceWriteBack == kBlocksPerWriteBack) {
+        out.StartWriteBack();
+        blocksSinceWriteBack = 0;
+      }
+    }
+    if (check && index < check->expected.size() && sum.Value() != check->expected[index]) {
+      check->bad.push_back(static_cast<int>(index));
+      // The result can no longer be trusted; the remaining pieces are still
+      // summed so that every bad one is named.
+      writing = false;
+      out.Discard();
+    }
+    progress.Show(done);
+  }
+  if (!writing) return JoinOutcome::BadChecksum;
+  if (!out.Finish() || !out.Commit()) {
+    host.ReportSystemError(target, out.ErrorText());
+    return JoinOutcome::Failed;
+  }
+  SyncFolder(FolderOf(target));
+  return JoinOutcome::Joined;
+}
+
+bool ConfirmOverwrite(Form1& form, const std::string& target) {
+  const std::string text =
+      form.LoadMessage(53) + target + form.LoadMessage(54) + kLineBreak + form.LoadMessage(55);
+  return form.host.MsgBox(text, vbYesNoQuestion, form.LoadMessage(56)) == vbYes;
+}
+
+bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
+               PieceCheck* check) {
+  const int attributes = FileAttributes(target);
+  // Only a file the folder listing shows is asked about; the old file stays
+  // until the new one is whole and takes its place in one rename.
+  const bool listed = attributes >= 0 && (attributes & kRegularFile) && !(attributes & kHidden);
+  if (listed && !ConfirmOverwrite(form, target)) return false;
+
+  std::vector<PieceSource> pieces;
+  pieces.reserve(static_cast<size_t>(lastPiece) + 1);
+  for (int k = 0; k <= lastPiece; ++k) pieces.push_back({ProPieceName(stem, k), 0});
+  double start = 0;
+  form.DrawPercent(start);
+  return JoinPieces(form, target, pieces, check) == JoinOutcome::Joined;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,50 @@
+#pragma once
+// Putting pieces back together into one file. The joined file is written under
+// a temporary name in its final folder and renamed into place only when whole:
+// a failed join (an unreadable piece, a full disk, a bad checksum) never leaves
+// a partial file under the final name and never harms a file already there.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/form1.h"
+
+namespace vorpa {
+
+// One piece as a source of joined bytes; the bytes before dataOffset are no
+// data (the header at the start of a classic set's first piece).
+struct PieceSource {
+  std::string path;
+  int64_t dataOffset = 0;
+};
+
+// The checksums the pieces must have, one per piece in order. Each piece is
+// summed while it is copied, so a verified join reads every piece only once.
+struct PieceCheck {
+  std::vector<int32_t> expected;
+  std::vector<int> bad;  // filled with the positions of the pieces that differ
+};
+
+enum class JoinOutcome { Joined, Failed, BadChecksum };
+
+// Copies pieces in order into target. Progress after each piece is the bytes
+// read so far against the first piece's size times the number of pieces.
+// Failed: an operating-system failure, already told through ReportSystemError.
+// BadChecksum: every piece was still summed, and check->bad lists each one
+// that differs; nothing was written.
+JoinOutcome JoinPieces(Form1& form, const std::string& target,
+                       const std::vector<PieceSource>& pieces, PieceCheck* check);
+
+// The "Target file (…) already exists. Overwrite it?" question; true on Yes.
+bool ConfirmOverwrite(Form1& form, const std::string& target);
+
+// Joins stem.000 … stem.<lastPiece> into target. A target already listed in
+// its folder (a visible file) is replaced only after the user agrees; a hidden
+// one is replaced without a question, whole. false when the user declines, a
+// file operation fails (told through ReportSystemError), or a checksum of
+// check differs (check->bad names the pieces).
+bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
+               PieceCheck* check = nullptr);
+
+}  // namespace vorpa

@@ -1,0 +1,145 @@
+#include "join/pro_joiner.h"
+
+#include <vector>
+
+#include "join/join_common.h"
+#include "join/piece_copy.h"
+#include "pieces/piece_set.h"
+#include "pieces/side_file.h"
+#include "shell/utility.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpa {
+namespace {
+
+constexpr const char* kPackedMarker = "_kel";
+// The zip engine and the zip component, looked for in the component folder.
+constexpr const char* kZipKit[] = {"libzipit.so", "libVorpaZip.so"};
+
+bool EndsWithPackedMarker(const std::string& name) {
+  return name.size() >= 4 && ToLower(name.substr(name.size() - 4)) == kPackedMarker;
+}
+
+bool ZipKitPresent(const Form1& form) {
+  // The folder is used as given: lower-casing it would miss it on a
+  // case-sensitive file system.
+  for (const char* file : kZipKit) {
+    if (!FileExists(JoinPath(form.systemFolder, file))) return false;
+  }
+  return true;
+}
+
+void TellMissingPiece(Form1& form, const std::string& piece) {
+  form.host.MsgBox(form.LoadMessage(10) + " " + piece + " " + kLineBreak + form.LoadMessage(24),
+                   vbCritical, form.LoadMessage(14));
+}
+
+void TellCancelled(Form1& form) {
+  form.host.MsgBox(form.LoadMessage(14) + kLineBreak + form.LoadMessage(24), vbCritical,
+                   kFixedTitle);
+}
+
+// The checksums the pieces must have, or false after telling the user why the
+// side file cannot be used. An absent side file means an unverified join.
+bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceCheck& check,
+                   bool& verify) {
+  verify = FileExists(sideFile);
+  if (!verify) return true;
+  const SideFileResult side = ReadSideFile(sideFile);
+  if (!side.ok) {
+    form.host.ReportSystemError(sideFile, side.error);
+    TellCancelled(form);
+    return false;
+  }
+  if (side.file.lastPiece != last) {
+    form.host.MsgBox(form.LoadMessage(89) + " errado" + " hay " + std::to_string(last) +
+                         " , deben haber " + std::to_string(side.file.lastPiece),
+                     vbCritical, kFixedTitle);
+    return false;
+  }
+  check.expected = side.file.checksums;
+  return true;
+}
+
+// TARGET: next to the pieces, or in a writable folder the user picks; empty
+// when the user gives up.
+std::string ChooseTarget(Form1& form, const std::string& stem) {
+  if (form.CheckDest.checked) return stem;
+  for (;;) {
+    const std::string folder = form.host.BrowseForFolder(form.LoadMessage(20));
+    if (Trim(folder).empty()) return {};
+    if (IsWritableFolder(folder)) return JoinPath(folder, FileNameOf(stem));
+    const int answer =
+        form.host.MsgBox(form.LoadMessage(48) + kLineBreak + kLineBreak + form.LoadMessage(3),
+                         vbYesNoQuestionNoDefault, kFixedTitle);
+    if (answer == vbYes) return {};
+  }
+}
+
+bool Refuse(Form1& form) {
+  EnableMainPanel(form);
+  return false;
+}
+
+}  // namespace
+
+bool PegarVorpaPro(Form1& form, const std::string& path) {
+  Host& host = form.host;
+  const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+  if (EndsWithPackedMarker(stem) && !ZipKitPresent(form)) {
+    host.MsgBox(form.LoadMessage(47) + kLineBreak + kLineBreak + form.LoadMessage(36), vbCritical,
+                kFixedTitle);
+    return Refuse(form);
+  }
+  // The first piece is never probed, and a typed name may not exist.
+  if (!FileExists(path)) {
+    TellMissingPiece(form, path);
+    return false;
+  }
+
+  const ProbeResult probe = ProbePieces([&](int k) { return FileExists(ProPieceName(stem, k)); });
+  const int last = probe.last;
+  for (int k = 1; k <= last; ++k) {
+    const std::string piece = ProPieceName(stem, k);
+    if (!FileExists(piece)) {
+      TellMissingPiece(form, piece);
+      return false;
+    }
+  }
+
+  PieceCheck check;
+  bool verify = false;
+  const std::string sideFile = path.substr(0, path.size() - 3) + "crc";
+  if (!LoadChecksums(form, sideFile, last, check, verify)) return false;
+
+  const std::string target = ChooseTarget(form, stem);
+  if (target.empty()) return Refuse(form);
+
+  BusyGuard busy(host);
+  if (!pegafiles(form, target, last, stem, verify ? &check : nullptr)) {
+    for (const int bad : check.bad) {
+      host.MsgBox("El archivo  " + PieceNumberText(bad) + "  tiene mal CRC !", vbExclamation,
+                  kFixedTitle);
+    }
+    if (!check.bad.empty()) TellCancelled(form);
+    return Refuse(form);
+  }
+
+  if (!EndsWithPackedMarker(target)) {
+    host.MsgBox(form.LoadMessage(49), vbInformation, form.LoadMessage(15));
+    EnableMainPanel(form);
+    return true;
+  }
+  form.vbZip.SetFilename(target);
+  const int32_t count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
+  DeleteIfExists(target);
+  double zero = 0;
+  form.DrawPercent(zero);
+  if (count == 0) return Refuse(form);
+  host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50), vbInformation,
+              form.LoadMessage(15));
+  EnableMainPanel(form);
+  return true;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,84 @@
+#pragma once
+// Files and sets for the join tests: deterministic bytes, Pro sets written
+// piece by piece with their side file, classic sets with a header, and folder
+// snapshots to show that a refused join wrote nothing.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pieces/adler32.h"
+#include "pieces/piece_set.h"
+#include "pieces/side_file.h"
+
+namespace vorpa::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Pattern(size_t size, uint32_t seed = 1) {
+  Bytes bytes(size);
+  uint32_t state = seed * 2654435761u + 1;
+  for (auto& b : bytes) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Cuts data into name.000, name.001, … of pieceSize bytes (one piece when data
+// fits) and, with a side file, writes name.crc from AdlerFromFile of each piece.
+inline std::vector<int32_t> WriteProSet(const std::string& name, const Bytes& data,
+                                        size_t pieceSize, bool sideFile = true) {
+  std::vector<int32_t> sums;
+  size_t at = 0;
+  int number = 0;
+  do {
+    const size_t length = std::min(pieceSize, data.size() - at);
+    const std::string piece = ProPieceName(name, number++);
+    WriteBytes(piece, Bytes(data.begin() + static_cast<std::ptrdiff_t>(at),
+                            data.begin() + static_cast<std::ptrdiff_t>(at + length)));
+    sums.push_back(AdlerFromFile(piece).value);
+    at += length;
+  } while (at < data.size());
+  if (sideFile) WriteBytes(name + ".crc", EncodeSideFile(sums));
+  return sums;
+}
+
+// A classic first piece: nine bytes, the four fields and their markers, data.
+inline Bytes ClassicFirstPiece(const std::string& nineBytes, const std::string& fileName,
+                               const Bytes& data) {
+  const std::string header = nineBytes + "?????" + fileName + "?????A?????B?????";
+  Bytes piece(header.begin(), header.end());
+  piece.insert(piece.end(), data.begin(), data.end());
+  return piece;
+}
+
+// Every file under folder with its bytes: equal snapshots mean nothing was
+// written, renamed or left behind.
+inline std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
+}  // namespace vorpa::testing

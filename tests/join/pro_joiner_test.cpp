@@ -1,0 +1,352 @@
+#include "join/pro_joiner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "split/split_files.h"
+#include "tests/fakes/scripted_host.h"
+#include "tests/join/join_fixture.h"
+
+namespace vorpa::testing {
+namespace {
+
+struct Box {
+  std::string text;
+  int style;
+  std::string title;
+};
+
+void ExpectBoxes(const ScriptedHost& host, const std::vector<Box>& expected) {
+  ASSERT_EQ(host.boxes.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(host.boxes[i].text, expected[i].text) << "box " << i;
+    EXPECT_EQ(host.boxes[i].style, expected[i].style) << "box " << i;
+    EXPECT_EQ(host.boxes[i].title, expected[i].title) << "box " << i;
+  }
+}
+
+// ---- Splitting then joining gives the same bytes back --------------------
+
+struct RoundTrip {
+  const char* what;
+  int32_t pieceSize;
+  size_t length;
+};
+
+class ProRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ProRoundTrip, JoinedFileEqualsTheSplitSource) {
+  const RoundTrip row = GetParam();
+  TempFolder source, pieces, target;
+  const Bytes data = Pattern(row.length, static_cast<uint32_t>(row.length));
+  WriteBytes(source / "movie.avi", data);
+  TestForm t("ing");
+  ASSERT_TRUE(SplitFiles(t.form, source / "movie.avi", row.pieceSize, pieces.str(), false));
+
+  t.host.folders = {target.str()};
+  ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "movie.avi.000"));
+  EXPECT_EQ(ReadBytes(target / "movie.avi"), data);
+  ExpectBoxes(t.host, {{" Work Done ! ", vbInformation, "  Norvane"}});
+  EXPECT_TRUE(t.form.FraMainEnabled);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ProRoundTrip,
+    ::testing::Values(RoundTrip{"PieceSizePlusOne", 10, 11}, RoundTrip{"ExactMultiple", 10, 30},
+                      RoundTrip{"OneByteLastPiece", 10, 21},
+                      RoundTrip{"ManySmallPieces", 4096, 4096 * 40 + 17},
+                      RoundTrip{"PiecesLargerThanACopyBlock", (3 << 20) + 7, (7 << 20) + 3}),
+    [](const auto& row) { return std::string(row.param.what); });
+
+TEST(ProJoiner, SinglePieceSetIsCopiedAndVerified) {
+  TempFolder folder;
+  const Bytes data = Pattern(100);
+  WriteProSet(folder / "one.bin", data, 1000);
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "one.bin.000"));
+  EXPECT_EQ(ReadBytes(folder / "one.bin"), data);
+  EXPECT_EQ(t.host.percents.back(), 100);
+}
+
+TEST(ProJoiner, SetWithoutSideFileJoinsUnverified) {
+  TempFolder folder;
+  const Bytes data = Pattern(25);
+  WriteProSet(folder / "a.txt", data, 10, /*sideFile=*/false);
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_EQ(ReadBytes(folder / "a.txt"), data);
+}
+
+TEST(ProJoiner, ProbingStopsAfterFiveAbsentNumbers) {
+  TempFolder folder;
+  WriteProSet(folder / "a.txt", Pattern(10), 10, false);
+  WriteBytes(folder / "a.txt.006", Pattern(5, 9));
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_EQ(ReadBytes(folder / "a.txt"), Pattern(10)) << "piece 006 lies past the probe";
+}
+
+TEST(ProJoiner, UnwritableFolderAskedAgainOnNo) {
+  TempFolder folder, target;
+  const Bytes data = Pattern(30);
+  WriteProSet(folder / "a.txt", data, 10);
+  TestForm t("ing");
+  t.host.folders = {folder / "no-such-folder", target.str()};
+  t.host.answers = {vbNo};
+  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_EQ(ReadBytes(target / "a.txt"), data);
+  EXPECT_EQ(t.host.boxes.front().text,
+            "You can't write in that path ! \r\n\r\nDo you want to cancel this?");
+  EXPECT_EQ(t.host.boxes.front().style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.prompts, (std::vector<std::string>{"Select the target directory",
+                                                      "Select the target directory"}));
+}
+
+// A damaged piece is named even when the join reads it together with the copy.
+TEST(ProJoiner, DamagedLastPieceIsCaught) {
+  TempFolder folder;
+  WriteProSet(folder / "a.txt", Pattern(25), 10);
+  WriteBytes(folder / "a.txt.002", Pattern(5, 77));
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_EQ(t.host.boxes.front().text, "El archivo  002  tiene mal CRC !");
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
+}
+
+// ---- Each refusal shows its exact message and writes nothing --------------
+
+struct Refusal {
+  const char* what;
+  // Lays out the set in folder, scripts the host; returns the chosen path.
+  std::function<std::string(TempFolder&, TestForm&)> setUp;
+  std::function<std::vector<Box>(const std::string& folder)> esp;
+  std::function<std::vector<Box>(const std::string& folder)> ing;
+};
+
+std::string SetWithoutPiece3(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  std::filesystem::remove(f / "a.txt.003");
+  t.form.CheckDest.checked = true;
+  return f / "a.txt.000";
+}
+
+std::string SetWhoseSideFileCountsThree(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(60), 10);
+  WriteBytes(f / "a.txt.crc", EncodeSideFile({1, 2, 3, 4}));
+  t.form.CheckDest.checked = true;
+  return f / "a.txt.000";
+}
+
+std::string SetWithPieces1And3Damaged(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  WriteBytes(f / "a.txt.001", Pattern(10, 5));
+  WriteBytes(f / "a.txt.003", Pattern(10, 6));
+  t.form.CheckDest.checked = true;
+  return f / "a.txt.000";
+}
+
+std::string PackedSetWithoutKit(TempFolder& f, TestForm&) {
+  WriteProSet(f / "Movie_Kel", Pattern(50), 10);
+  return f / "Movie_Kel.000";
+}
+
+std::string BrowseCancelled(TempFolder& f, TestForm&) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  return f / "a.txt.000";
+}
+
+std::string UnwritableFolderThenCancel(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  t.host.folders = {f / "missing"};
+  t.host.answers = {vbYes};
+  return f / "a.txt.000";
+}
+
+std::string TargetExistsAnswerNo(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  WriteText(f / "a.txt", "older file");
+  t.form.CheckDest.checked = true;
+  t.host.answers = {vbNo};
+  return f / "a.txt.000";
+}
+
+std::string FirstPieceMissing(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  std::filesystem::remove(f / "a.txt.000");
+  t.form.CheckDest.checked = true;
+  return f / "a.txt.000";
+}
+
+std::string SideFileTooShort(TempFolder& f, TestForm& t) {
+  WriteProSet(f / "a.txt", Pattern(50), 10);
+  WriteBytes(f / "a.txt.crc", Bytes{4, 0, 0, 0, 1, 2});
+  t.form.CheckDest.checked = true;
+  return f / "a.txt.000";
+}
+
+const Refusal kRefusals[] = {
+    {"MissingPiece", SetWithoutPiece3,
+     [](const std::string& f) {
+       return std::vector<Box>{{"Lo siento NO puedo hallar el archivo " + f +
+                                    "/a.txt.003 \r\n"
+                                    "La operacion se cancelara ......",
+                                vbCritical, " Algo esta mal !"}};
+     },
+     [](const std::string& f) {
+       return std::vector<Box>{{"I'm sorry, but I can't find that file " + f +
+                                    "/a.txt.003 \r\n"
+                                    "The process will be canceled ......",
+                                vbCritical, " Something was wrong !"}};
+     }},
+    {"FirstPieceMissing", FirstPieceMissing,
+     [](const std::string& f) {
+       return std::vector<Box>{{"Lo siento NO puedo hallar el archivo " + f +
+                                    "/a.txt.000 \r\n"
+                                    "La operacion se cancelara ......",
+                                vbCritical, " Algo esta mal !"}};
+     },
+     [](const std::string& f) {
+       return std::vector<Box>{{"I'm sorry, but I can't find that file " + f +
+                                    "/a.txt.000 \r\n"
+                                    "The process will be canceled ......",
+                                vbCritical, " Something was wrong !"}};
+     }},
+    {"SideFileCountDiffers", SetWhoseSideFileCountsThree,
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"No de archivos errado hay 5 , deben haber 3", vbCritical, " Vorpa Pro 3"}};
+     },
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"No of files errado hay 5 , deben haber 3", vbCritical, " Vorpa Pro 3"}};
+     }},
+    {"BadChecksums", SetWithPieces1And3Damaged,
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+           {"El archivo  003  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+           {" Algo esta mal !\r\nLa operacion se cancelara ......", vbCritical, " Vorpa Pro 3"}};
+     },
+     [](const std::string&) {
+       return std::vector<Box>{{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                               {"El archivo  003  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                               {" Something was wrong !\r\nThe process will be canceled ......",
+                                vbCritical, " Vorpa Pro 3"}};
+     }},
+    {"SideFileUnusable", SideFileTooShort,
+     [](const std::string&) {
+       return std::vector<Box>{
+           {" Algo esta mal !\r\nLa operacion se cancelara ......", vbCritical, " Vorpa Pro 3"}};
+     },
+     [](const std::string&) {
+       return std::vector<Box>{{" Something was wrong !\r\nThe process will be canceled ......",
+                                vbCritical, " Vorpa Pro 3"}};
+     }},
+    {"PackedWithoutKit", PackedSetWithoutKit,
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"Para procesar este archivo, necesitas el Kit de VorpaZip...\r\n\r\n"
+            "Es gratuito, bajalo de [vorpa.example.org], seccion FreeWare.",
+            vbCritical, " Vorpa Pro 3"}};
+     },
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"To process that file you need the VorpaZip Kit ...\r\n\r\n"
+            "It's free, download it from [vorpa.example.org], FreeWare section.",
+            vbCritical, " Vorpa Pro 3"}};
+     }},
+    {"BrowseCancelled", BrowseCancelled, [](const std::string&) { return std::vector<Box>{}; },
+     [](const std::string&) { return std::vector<Box>{}; }},
+    {"UnwritableFolderCancelled", UnwritableFolderThenCancel,
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"No tiene acceso de escritura a esa ruta ! \r\n\r\n"
+            "\xC2\xBF"
+            "Desea cancelar la operacion?",
+            vbYesNoQuestionNoDefault, " Vorpa Pro 3"}};
+     },
+     [](const std::string&) {
+       return std::vector<Box>{
+           {"You can't write in that path ! \r\n\r\nDo you want to cancel this?",
+            vbYesNoQuestionNoDefault, " Vorpa Pro 3"}};
+     }},
+    {"OverwriteDeclined", TargetExistsAnswerNo,
+     [](const std::string& f) {
+       return std::vector<Box>{{"Archivo destino (" + f +
+                                    "/a.txt) ya existe.\r\n"
+                                    "\xC2\xBFLo sobreescribo?",
+                                vbYesNoQuestion, " Confirme"}};
+     },
+     [](const std::string& f) {
+       return std::vector<Box>{{"Target file (" + f + "/a.txt) already exists.\r\nOverwrite it?",
+                                vbYesNoQuestion, " Confirm"}};
+     }},
+};
+
+class ProRefusal : public ::testing::TestWithParam<std::tuple<Refusal, const char*>> {};
+
+TEST_P(ProRefusal, ShowsItsMessageAndWritesNothing) {
+  const auto& [row, language] = GetParam();
+  TempFolder folder, emptySystemFolder;
+  TestForm t(language, emptySystemFolder.str() + "/");
+  const std::string chosen = row.setUp(folder, t);
+  const auto before = Snapshot(folder.str());
+
+  EXPECT_FALSE(PegarVorpaPro(t.form, chosen));
+  ExpectBoxes(t.host,
+              std::string(language) == "esp" ? row.esp(folder.str()) : row.ing(folder.str()));
+  EXPECT_EQ(Snapshot(folder.str()), before);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProRefusal,
+                         ::testing::Combine(::testing::ValuesIn(kRefusals),
+                                            ::testing::Values("esp", "ing")),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).what) + "_" +
+                                  std::get<1>(row.param);
+                         });
+
+// The side file's own reason reaches the user, not only "something was wrong".
+TEST(ProJoiner, UnusableSideFileTellsWhy) {
+  TempFolder folder;
+  TestForm t("ing");
+  SideFileTooShort(folder, t);
+  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  ASSERT_EQ(t.host.systemErrors.size(), 1u);
+  EXPECT_NE(t.host.systemErrors[0].find(folder / "a.txt.crc"), std::string::npos);
+  EXPECT_NE(t.host.systemErrors[0].find("6 bytes"), std::string::npos);
+}
+
+// ---- Packed sets (need the zip engine in the component folder) -------------
+
+bool ZipEngineInstalled() {
+  return std::filesystem::exists(TestForm::SysDir() + "libzipit.so");
+}
+
+TEST(ProJoinerPacked, ExtractsTheArchiveAndRemovesIt) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  const Bytes data = Pattern(50000, 3);
+  WriteBytes(source / "report.doc", data);
+  TestForm t("ing");
+  t.zip.SetFilename(source / "report.doc_kel");
+  t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipStore);
+  ASSERT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+
+  t.form.CheckDest.checked = true;
+  t.host.boxes.clear();
+  ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+  EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
+  EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
+  ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
+}
+
+}  // namespace
+}  // namespace vorpa::testing
