@@ -1,0 +1,301 @@
+#include "join/rar_joiner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/rar/unrar_library.h"
+#include "tests/fakes/scripted_host.h"
+#include "tests/rar/rar5_writer.h"
+
+namespace vorpa::testing {
+// Readable boxes in failure messages.
+void PrintTo(const RecordedBox& box, std::ostream* out) {
+  *out << "{\"" << box.text << "\", " << box.style << ", \"" << box.title << "\"}";
+}
+}  // namespace vorpa::testing
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Rar5Writer;
+using testing::RecordedBox;
+using testing::TempFolder;
+using testing::TestForm;
+
+std::string Data(const std::string& name) {
+  return std::string(VORPA_RAR_DATA) + "/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+std::string Numbers(int count) {
+  std::ostringstream out;
+  for (int i = 0; i < count; ++i) out << i << '\n';
+  return out.str();
+}
+
+std::string FinalText(int count) {
+  return " Work Done ! \r\n" + std::to_string(count) + " File(s) extracted !";
+}
+
+MATCHER_P(Box, text, "") {
+  return arg.text == text;
+}
+MATCHER_P(ErrorBox, text, "") {
+  return arg.text == text && arg.style == vbExclamation && arg.title == "Error";
+}
+MATCHER_P(FinalBox, count, "") {
+  return arg.text == FinalText(count) && arg.style == vbInformation && arg.title == "  Norvane";
+}
+
+// Names of everything below folder (relative, sorted), links included.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RarJoin : public ::testing::Test {
+ protected:
+  // Extracts archive into out, answering the folder prompt with it.
+  bool Extract(const std::string& archive) {
+    t.host.folders.push_back(out.str());
+    return PegarRar(t.form, archive);
+  }
+
+  TestForm t{"ing"};
+  TempFolder out;
+};
+
+TEST_F(RarJoin, Rar5VolumeSetWithCommentExtractsEveryMember) {
+  EXPECT_TRUE(Extract(Data("rar5_comment_volumes.part1.rar")));
+
+  EXPECT_THAT(t.host.boxes,
+              ElementsAre(Box("Archive comment: made for tests\nLine two\n"), FinalBox(6)));
+  EXPECT_EQ(t.host.boxes[0].title, "Comment");
+  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_THAT(Tree(out.str()), ElementsAre("a.txt", "empty.txt", "sub", "sub/b.bin", "sub/deeper",
+                                           "sub/deeper/c.txt"));
+  EXPECT_EQ(ReadFile(out / "a.txt"), Repeat("alpha\n", 1000));
+  EXPECT_EQ(fs::file_size(out / "sub/b.bin"), 300000u);
+  EXPECT_EQ(ReadFile(out / "sub/deeper/c.txt"), Numbers(50000));
+  EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
+
+  EXPECT_EQ(t.form.BarPercent, 100);
+  EXPECT_TRUE(std::is_sorted(t.host.percents.begin(), t.host.percents.end()));
+  EXPECT_EQ(t.host.percents.front(), 0);
+  EXPECT_TRUE(t.form.FraMainEnabled);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+TEST_F(RarJoin, Rar4VolumeSetsExtract) {
+  struct Case {
+    const char* firstVolume;
+    std::vector<std::string> members;
+  } cases[] = {
+      {"test_rar_multivolume_single_file.part1.rar", {"LibarchiveAddingTest.html"}},
+      {"test_rar_multivolume_multiple_files.part1.rar",
+       {"LibarchiveAddingTest.html", "LibarchiveAddingTest2.html"}},
+  };
+  for (const Case& c : cases) {
+    TestForm form{"ing"};
+    TempFolder folder;
+    form.host.folders.push_back(folder.str());
+    EXPECT_TRUE(PegarRar(form.form, Data(c.firstVolume)));
+    EXPECT_THAT(form.host.boxes, ElementsAre(FinalBox(static_cast<int>(c.members.size()))))
+        << c.firstVolume;
+    EXPECT_EQ(Tree(folder.str()), c.members) << c.firstVolume;
+    for (const std::string& name : c.members) {
+      EXPECT_EQ(Crc32(ReadFile(folder / name)), 0x5e05a663u) << c.firstVolume << ": " << name;
+    }
+  }
+}
+
+TEST_F(RarJoin, ABadCrcIsToldAndTheMemberStillCounts) {
+  EXPECT_TRUE(Extract(Data("rar5_bad_crc.rar")));
+  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("CRC error"), FinalBox(1)));
+  // Neither the damaged file nor its temporary copy is left.
+  EXPECT_THAT(Tree(out.str()), IsEmpty());
+}
+
+TEST_F(RarJoin, EncryptedHeadersFailClearlyAndNothingElseHappens) {
+  const std::string archive = Data("test_read_format_rar5_encrypted_filenames.rar");
+  EXPECT_FALSE(Extract(archive));
+  EXPECT_THAT(t.host.boxes,
+              ElementsAre(ErrorBox(archive + ": encrypted archive, no password given")));
+  EXPECT_THAT(Tree(out.str()), IsEmpty());
+  EXPECT_TRUE(t.form.FraMainEnabled);
+}
+
+TEST_F(RarJoin, AnEncryptedMemberFailsClearlyWithoutAPassword) {
+  // The library gives up on the archive after the first member it cannot
+  // decrypt; the members before it are extracted.
+  const std::string encrypted = "Encrypted file, no password given";
+  struct Case {
+    const char* archive;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"test_read_format_rar5_encrypted.rar", {encrypted, FinalText(2)}},
+      {"test_read_format_rar4_encrypted.rar", {encrypted, "File header broken", FinalText(2)}},
+  };
+  for (const Case& c : cases) {
+    TestForm form{"ing"};
+    TempFolder folder;
+    form.host.folders.push_back(folder.str());
+    EXPECT_TRUE(PegarRar(form.form, Data(c.archive)));
+    EXPECT_EQ(form.host.Texts(), c.texts) << c.archive;
+    EXPECT_THAT(Tree(folder.str()), ElementsAre("a.txt")) << c.archive;
+    EXPECT_EQ(ReadFile(folder / "a.txt"), "This is from a.txt") << c.archive;
+  }
+}
+
+TEST_F(RarJoin, DamagedArchivesShowTheirOpenOrHeaderError) {
+  TempFolder in;
+  const std::string notRar = in / "notes.rar";
+  std::ofstream(notRar) << "these are not the bytes of an archive";
+  const std::string missing = in / "missing.rar";
+  struct Case {
+    std::string archive;
+    bool result;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {notRar, false, {notRar + " is not RAR archive"}},
+      {missing, false, {"Cannot open " + missing}},
+      {Data("test_read_format_rar5_truncated_huff.rar"),
+       true,
+       {"File header broken", FinalText(0)}},
+  };
+  for (const Case& c : cases) {
+    TestForm form{"ing"};
+    TempFolder folder;
+    form.host.folders.push_back(folder.str());
+    EXPECT_EQ(PegarRar(form.form, c.archive), c.result) << c.archive;
+    EXPECT_EQ(form.host.Texts(), c.texts) << c.archive;
+    EXPECT_THAT(Tree(folder.str()), IsEmpty()) << c.archive;
+  }
+}
+
+TEST_F(RarJoin, TargetSourceExtractsNextToTheArchiveWithoutAsking) {
+  TempFolder in;
+  for (const char* part : {"part1", "part2", "part3"}) {
+    const std::string name = std::string("rar5_comment_volumes.") + part + ".rar";
+    fs::copy_file(Data(name), in / name);
+  }
+  t.form.CheckDest.checked = true;
+  EXPECT_TRUE(PegarRar(t.form, in / "rar5_comment_volumes.part1.rar"));
+  EXPECT_THAT(t.host.prompts, IsEmpty());
+  EXPECT_EQ(ReadFile(in / "a.txt"), Repeat("alpha\n", 1000));
+  EXPECT_EQ(ReadFile(in / "sub/deeper/c.txt"), Numbers(50000));
+  EXPECT_THAT(t.host.boxes.back(), FinalBox(6));
+}
+
+TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
+  t.host.answers.push_back(vbYes);  // give up at the folder prompt
+  EXPECT_FALSE(PegarRar(t.form, Data("rar5_stored.rar")));
+  EXPECT_EQ(t.host.boxes.size(), 1u);  // only the prompt's own question
+  EXPECT_THAT(t.host.percents, IsEmpty());
+}
+
+TEST_F(RarJoin, LinksAreSkippedWithAMessage) {
+  EXPECT_TRUE(Extract(Data("test_read_format_rar.rar")));
+  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("Link not extracted: testlink"), FinalBox(4)));
+  EXPECT_THAT(Tree(out.str()),
+              ElementsAre("test.txt", "testdir", "testdir/test.txt", "testemptydir"));
+}
+
+TEST_F(RarJoin, NonAsciiNamesExtractWhateverTheLocale) {
+  EXPECT_TRUE(Extract(Data("test_read_format_rar_unicode.rar")));
+  EXPECT_EQ(ReadFile(out / "abcdefghijklmnopqrsテスト.txt").size(), 16u);
+  EXPECT_EQ(ReadFile(out / "表だよ/漢字長いファイル名long-filename-in-漢字.txt").size(), 5u);
+  EXPECT_TRUE(fs::is_directory(out / "表だよ/新しいフォルダ"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(out / "表だよ/ファイル")));
+}
+
+TEST_F(RarJoin, NamesOutsideTheFolderAndSpecialFilesAreRefused) {
+  TempFolder in;
+  const std::string archive = in / "crafted.rar";
+  Rar5Writer::Write(archive, {{"../up.txt", "up"},
+                              {"ok/../../x.txt", "x"},
+                              {"/abs.txt", "abs"},
+                              {"dev", "", 020644},
+                              {"fifo", "", 010644},
+                              {"tool", "#!", 0104755},
+                              {"good.txt", "good"}});
+  EXPECT_TRUE(Extract(archive));
+  EXPECT_THAT(t.host.Texts(),
+              ElementsAre("Unsafe name, not extracted: ../up.txt",
+                          "Unsafe name, not extracted: ok/../../x.txt",
+                          "Unsafe name, not extracted: /abs.txt", "Special file not extracted: dev",
+                          "Special file not extracted: fifo", FinalText(2)));
+  EXPECT_THAT(Tree(out.str()), ElementsAre("good.txt", "tool"));
+  EXPECT_THAT(Tree(in.str()), ElementsAre("crafted.rar"));
+  struct stat info {};
+  ASSERT_EQ(::stat((out / "tool").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);  // the setuid bit is not kept
+}
+
+TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
+  TempFolder elsewhere;
+  std::ofstream(elsewhere / "victim") << "keep";
+  fs::create_symlink(elsewhere / "victim", out / "test.txt");
+  fs::create_directory_symlink(elsewhere.str(), out / "testdir");
+
+  EXPECT_TRUE(Extract(Data("test_read_format_rar.rar")));
+  EXPECT_EQ(ReadFile(elsewhere / "victim"), "keep");
+  EXPECT_THAT(Tree(elsewhere.str()), ElementsAre("victim"));
+  // The link at a file's name is replaced by the member; the linked folder is refused.
+  EXPECT_FALSE(fs::is_symlink(out / "test.txt"));
+  EXPECT_EQ(fs::file_size(out / "test.txt"), 20u);
+  EXPECT_EQ(t.host.systemErrors.size(), 2u);  // testdir/test.txt and testdir
+  EXPECT_THAT(t.host.boxes.back(), FinalBox(2));
+}
+
+TEST_F(RarJoin, AnArchiveOfEmptyMembersEndsAtAFullBar) {
+  EXPECT_TRUE(Extract(Data("rar5_empty_members.rar")));
+  EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(1)));
+  EXPECT_EQ(t.form.BarPercent, 100);
+  EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
+}
+
+TEST_F(RarJoin, AMissingLibraryEndsTheJoinWithADescribedError) {
+  SetUnrarLibraryName("libvorpa-no-such-unrar.so.5");
+  try {
+    Extract(Data("rar5_stored.rar"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("libvorpa-no-such-unrar.so.5"), std::string::npos);
+  }
+  SetUnrarLibraryName("");
+  EXPECT_THAT(Tree(out.str()), IsEmpty());
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+}  // namespace
+}  // namespace vorpa
