@@ -1,18 +1,275 @@
 #include "zipcomponent/zip_unzip.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "platform/zipit/byte_source.h"
+#include "platform/zipit/zipit_library.h"
+#include "zipcomponent/file_list.h"
+#include "zipcomponent/local_header_reader.h"
+#include "zipcomponent/name_pattern.h"
+#include "zipcomponent/zip_text.h"
+
 namespace vorpazip {
+namespace {
+
+constexpr int16_t kYes = -1;
+constexpr int32_t kOverflow = 6;
+constexpr int32_t kSubscriptOutOfRange = 9;
+constexpr int32_t kFileAccessError = 75;
+constexpr const char* kFilenameProperty = "Filename";
+
+int16_t Flag(bool value) {
+  return value ? kYes : 0;
+}
+
+// The engine takes 16-bit numbers; a wider value is the caller's error.
+int16_t Narrow(int32_t value) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+    throw ComponentError(kOverflow, "Overflow");
+  }
+  return static_cast<int16_t>(value);
+}
+
+// Engine lookups fail with the engine's own description.
+template <typename Call>
+auto FromEngine(Call call) {
+  try {
+    return call();
+  } catch (const vorpa::zipit::EngineMissing& missing) {
+    throw ComponentError(missing.number(), missing.what());
+  }
+}
+
+ComponentError AccessError(const std::string& path, const std::system_error& error) {
+  return ComponentError(kFileAccessError, "Cannot read " + path + ": " + error.code().message());
+}
+
+}  // namespace
 
 ZipUnzip::ZipUnzip() = default;
 ZipUnzip::~ZipUnzip() = default;
 
-void ZipUnzip::SetFilename(const std::string& filename) { filename_ = filename; }
-
-int32_t ZipUnzip::Add(const std::vector<std::string>&, ZipAction, bool, bool, bool, ZipLevel) {
-  throw ComponentError(53, "the zip engine is not available");
+ZipUnzipEvents& ZipUnzip::Events() {
+  static ZipUnzipEvents none;
+  return events_ != nullptr ? *events_ : none;
 }
 
-int32_t ZipUnzip::Extract(ZipAction, bool, bool, const std::string&) {
-  throw ComponentError(53, "the zip engine is not available");
+vorpa::zipit::ZipitLibrary& ZipUnzip::Engine() {
+  if (!engine_) {
+    engine_ = std::make_unique<vorpa::zipit::ZipitLibrary>(vorpa::zipit::ComponentFolder() +
+                                                           vorpa::zipit::kLibraryName);
+  }
+  return *engine_;
+}
+
+bool ZipUnzip::FlushEngine() {
+  const auto flush = FromEngine([&] { return Engine().FlushArchive(); });
+  return flush == nullptr || flush() != 0;
+}
+
+void ZipUnzip::SetFilename(const std::string& filename) {
+  filename_ = filename;
+  propertyChanged_ = true;
+  Read();
+  Events().OnArchiveUpdate();
+}
+
+int32_t ZipUnzip::Read() {
+  entries_.clear();
+  if (filename_.empty()) return 0;
+  struct stat st {};
+  // Listing creates nothing: a missing archive is simply empty.
+  if (::stat(filename_.c_str(), &st) != 0 && errno == ENOENT) {
+    Events().OnArchiveUpdate();
+    return 0;
+  }
+  try {
+    const vorpa::zipformat::FileBytes bytes(filename_);
+    WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); });
+  } catch (const std::system_error& error) {
+    throw AccessError(filename_, error);
+  }
+  Events().OnArchiveUpdate();
+  return GetEntryNum();
+}
+
+void ZipUnzip::AddEntry(const LocalHeaderRecord& record) {
+  auto entry = std::unique_ptr<ZipFileEntry>(new ZipFileEntry());
+  if (!vorpazip::ParseFilename(record.Name).empty()) {
+    entry->Version = record.Version;
+    entry->Flag = record.Flag;
+    entry->CompressionMethod = record.CompressionMethod;
+    entry->CRC32 = record.CRC32;
+    entry->FileDateTime = DosDateTimeText(record.DosDate, record.DosTime);
+    entry->CompressedSize = record.CompressedSize;
+    entry->UncompressedSize = record.UncompressedSize;
+    entry->FileNameLength = record.FileNameLength;
+    entry->Filename = record.Name;
+    entry->ExtraFieldLength = record.ExtraFieldLength;
+  }
+  entries_.push_back(std::move(entry));
+}
+
+ZipFileEntry& ZipUnzip::GetEntry(int32_t index) {
+  if (index < 1 || index > GetEntryNum()) {
+    throw ComponentError(kSubscriptOutOfRange, "Subscript out of range");
+  }
+  return *entries_[static_cast<size_t>(index - 1)];
+}
+
+std::string ZipUnzip::ParsePath(const std::string& path) const {
+  return vorpazip::ParsePath(path);
+}
+
+std::string ZipUnzip::ParseFilename(const std::string& path) const {
+  return vorpazip::ParseFilename(path);
+}
+
+std::string ZipUnzip::ConvertBytesToString(int32_t bytes) const {
+  return vorpazip::ConvertBytesToString(bytes);
+}
+
+int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
+                      bool /*recurseSubFolders*/, bool useDOS83, ZipLevel compressionLevel) {
+  // A zero-length file is no archive yet: the engine starts a new one. Anything
+  // longer is left for the engine to add to (or to refuse), never deleted.
+  struct stat st {};
+  if (entries_.empty() && ::stat(filename_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size == 0) {
+    ::unlink(filename_.c_str());
+  }
+  const auto list = ExpandFileList(files);
+  const auto n = static_cast<int32_t>(list.size());
+  int32_t successes = 0;
+  bool engineCalled = false;
+  try {
+    for (int32_t i = 1; i <= n; ++i) {
+      const std::string& file = list[static_cast<size_t>(i - 1)];
+      Events().OnZipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(file));
+      Events().DoEvents();
+      const auto addFile = FromEngine([&] { return Engine().AddFile(); });
+      const int16_t narrowAction = Narrow(action);
+      const int16_t level = Narrow(compressionLevel);
+      engineCalled = true;
+      if (addFile(filename_.c_str(), file.c_str(), Flag(storePathInfo), Flag(useDOS83),
+                  narrowAction, level) != 0) {
+        ++successes;
+      }
+    }
+  } catch (...) {
+    // Whatever the engine accepted is still written.
+    if (engineCalled) FlushEngine();
+    throw;
+  }
+  // Added members only exist once the engine has written the archive.
+  if (engineCalled && !FlushEngine()) successes = 0;
+  Events().OnZipComplete(successes);
+  if (successes > 0) {
+    Read();
+    Events().OnArchiveUpdate();
+  }
+  return successes;
+}
+
+int32_t ZipUnzip::Delete(const std::vector<std::string>& files) {
+  const auto names = MatchEntries(files);
+  const auto n = static_cast<int32_t>(names.size());
+  int32_t deleted = 0;
+  bool engineCalled = false;
+  try {
+    for (int32_t i = 1; i <= n; ++i) {
+      const std::string& name = names[static_cast<size_t>(i - 1)];
+      Events().OnDeleteProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
+      Events().DoEvents();
+      const auto deleteFile = FromEngine([&] { return Engine().DeleteFile(); });
+      engineCalled = true;
+      if (deleteFile(filename_.c_str(), name.c_str()) != 0) ++deleted;
+    }
+  } catch (...) {
+    if (engineCalled) FlushEngine();
+    throw;
+  }
+  if (engineCalled && !FlushEngine()) deleted = 0;
+  Events().OnDeleteComplete(deleted);
+  if (deleted > 0) {
+    Read();
+    Events().OnArchiveUpdate();
+  }
+  return deleted;
+}
+
+int32_t ZipUnzip::Extract(ZipAction action, bool usePathInfo, bool overwrite,
+                          const std::string& path) {
+  return ExtractNames(ListEntryNames(), action, usePathInfo, overwrite, path);
+}
+
+int32_t ZipUnzip::Extract2(const std::vector<std::string>& files, ZipAction action,
+                           bool usePathInfo, bool overwrite, const std::string& path) {
+  return ExtractNames(MatchEntries(files), action, usePathInfo, overwrite, path);
+}
+
+int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction action,
+                               bool usePathInfo, bool overwrite, const std::string& path) {
+  const auto n = static_cast<int32_t>(names.size());
+  int32_t extracted = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    const std::string& name = names[static_cast<size_t>(i - 1)];
+    Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
+    Events().DoEvents();
+    const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
+    if (extractFile(filename_.c_str(), name.c_str(), path.c_str(), Flag(usePathInfo),
+                    Flag(overwrite), Narrow(action)) != 0) {
+      ++extracted;
+    }
+  }
+  Events().OnUnzipComplete(extracted);
+  return extracted;
+}
+
+std::vector<std::string> ZipUnzip::ListEntryNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : entries_) names.push_back(entry->Filename);
+  return names;
+}
+
+std::vector<std::string> ZipUnzip::MatchEntries(const std::vector<std::string>& patterns) const {
+  std::vector<std::string> names;
+  for (const auto& pattern : patterns) {
+    const std::string lowered = LowerAscii(pattern);
+    for (const auto& entry : entries_) {
+      if (MatchesPattern(LowerAscii(vorpazip::ParseFilename(entry->Filename)), lowered)) {
+        names.push_back(entry->Filename);
+      }
+    }
+  }
+  return names;
+}
+
+void ZipUnzip::About() {
+  if (aboutHook_) aboutHook_();
+}
+
+std::map<std::string, std::string> ZipUnzip::WriteProperties() const {
+  if (filename_.empty()) return {};
+  return {{kFilenameProperty, filename_}};
+}
+
+void ZipUnzip::ReadProperties(const std::map<std::string, std::string>& bag) {
+  for (const auto& [key, value] : bag) {
+    if (::strcasecmp(key.c_str(), kFilenameProperty) == 0) filename_ = value;
+  }
+}
+
+std::unique_ptr<ZipUnzip> createControl(const std::string& progId) {
+  if (::strcasecmp(progId.c_str(), kProgId) != 0) return nullptr;
+  return std::make_unique<ZipUnzip>();
 }
 
 }  // namespace vorpazip

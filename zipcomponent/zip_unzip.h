@@ -2,15 +2,29 @@
 // VorpaZip: a small zip toolkit. Name an archive in Filename, then add files to
 // it, extract or delete members, with a progress event before each file and a
 // completion event carrying the number of files that succeeded. Compressing and
-// extracting are handed to the zip engine (libzipit.so) one file at a time.
+// extracting are handed to the zip engine (libzipit.so) one file at a time; the
+// member list is read by the component itself from the local headers.
+//
+// Everything runs on the caller's thread; events are raised synchronously
+// inside the call that causes them, and DoEvents is called once per item.
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "zipcomponent/zip_file_entry.h"
+
+namespace vorpa::zipit {
+class ZipitLibrary;
+}
+
 namespace vorpazip {
+
+struct LocalHeaderRecord;
 
 enum ZipAction : int32_t { zipDefault = 1, zipFreshen = 2, zipUpdate = 3 };
 
@@ -26,6 +40,47 @@ enum ZipLevel : int32_t {
   zipLevel8 = 8,
   zipMax = 9,
 };
+
+// Identity of the library and its classes, as hosts refer to them.
+inline constexpr const char* kTypeLibraryName = "VorpaZip";
+inline constexpr const char* kTypeLibraryVersion = "1.0";
+inline constexpr const char* kTypeLibraryId = "{F5FD81B2-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kProgId = "VorpaZip.ZipUnzip";
+inline constexpr const char* kClassId = "{F5FD81AC-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kInterfaceId = "{F5FD81AB-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kEventInterfaceId = "{F5FD81AF-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kZipFileEntryId = "{F5FD81A9-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kZipActionId = "{F5FD81AD-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kZipLevelId = "{F5FD81AE-00B9-11D7-954C-000347A7F2E1}";
+inline constexpr const char* kFileDescription = "ZipUnzip";
+inline constexpr const char* kFileVersion = "3.00";
+// The control keeps this size whatever its container asks.
+inline constexpr int kControlWidthTwips = 510;
+inline constexpr int kControlHeightTwips = 470;
+
+// Dispatch identifiers of the default interface and of the events.
+namespace dispid {
+inline constexpr int32_t ConvertBytesToString = 0x60030001;
+inline constexpr int32_t Add = 0x60030003;
+inline constexpr int32_t Delete = 0x60030004;
+inline constexpr int32_t Extract = 0x60030005;
+inline constexpr int32_t GetEntry = 0x60030006;
+inline constexpr int32_t GetEntryNum = 0x60030007;
+inline constexpr int32_t ParsePath = 0x60030009;
+inline constexpr int32_t ParseFilename = 0x6003000A;
+inline constexpr int32_t About = 0x6003000E;
+inline constexpr int32_t Read = 0x6003000F;
+inline constexpr int32_t Extract2 = 0x60030014;
+inline constexpr int32_t Filename = 0x68030000;
+inline constexpr int32_t FirstEntryProperty = 0x40030000;  // ZipFileEntry's ten, in order
+inline constexpr int32_t OnArchiveUpdate = 1;
+inline constexpr int32_t OnZipProgress = 2;
+inline constexpr int32_t OnZipComplete = 3;
+inline constexpr int32_t OnUnzipProgress = 4;
+inline constexpr int32_t OnUnzipComplete = 5;
+inline constexpr int32_t OnDeleteProgress = 6;
+inline constexpr int32_t OnDeleteComplete = 7;
+}  // namespace dispid
 
 // An error raised beneath the component (a missing engine, an unreadable
 // archive). Callers show what() to the user.
@@ -61,18 +116,71 @@ class ZipUnzip {
   ZipUnzip(const ZipUnzip&) = delete;
   ZipUnzip& operator=(const ZipUnzip&) = delete;
 
+  // nullptr: no handlers. The sink must outlive its installation.
   void SetEvents(ZipUnzipEvents* events) { events_ = events; }
+  // What About shows; a console host installs nothing, so About does nothing.
+  void SetAboutHook(std::function<void()> hook) { aboutHook_ = std::move(hook); }
 
   const std::string& Filename() const { return filename_; }
+  // Stores the name, reads the archive (Read) and raises OnArchiveUpdate.
+  // Throws ComponentError when the archive cannot be read.
   void SetFilename(const std::string& filename);
 
+  // Re-lists the archive; raises OnArchiveUpdate when Filename is not empty. A
+  // missing file lists as empty (and is not created). Throws ComponentError
+  // when the file cannot be read; the entries read before stay listed.
+  int32_t Read();
+  // index runs from 1; ComponentError (9) outside 1..GetEntryNum().
+  ZipFileEntry& GetEntry(int32_t index);
+  int32_t GetEntryNum() const { return static_cast<int32_t>(entries_.size()); }
+
+  std::string ParsePath(const std::string& path) const;
+  std::string ParseFilename(const std::string& path) const;
+  std::string ConvertBytesToString(int32_t bytes) const;
+
+  // Packs the files (paths or * ? patterns) into Filename, one engine call per
+  // file; RecurseSubFolders has no effect. Returns the number of files added,
+  // which OnZipComplete carries too. Throws ComponentError when the engine or
+  // one of its functions is missing, or on an Action or level beyond 16 bits.
   int32_t Add(const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
               bool recurseSubFolders, bool useDOS83, ZipLevel compressionLevel);
+  // Removes the members whose bare names match the patterns (MatchEntries);
+  // removing the last one leaves a valid empty archive. Returns the count.
+  int32_t Delete(const std::vector<std::string>& files);
+  // Extracts every listed member into path; returns how many succeeded.
   int32_t Extract(ZipAction action, bool usePathInfo, bool overwrite, const std::string& path);
+  // As Extract, for the members that MatchEntries(files) returns.
+  int32_t Extract2(const std::vector<std::string>& files, ZipAction action, bool usePathInfo,
+                   bool overwrite, const std::string& path);
+
+  void About();
+
+  // Saved properties: only "Filename", and only when not empty. Loading sets
+  // Filename without reading the archive and without events.
+  std::map<std::string, std::string> WriteProperties() const;
+  void ReadProperties(const std::map<std::string, std::string>& bag);
+  bool PropertyChanged() const { return propertyChanged_; }
 
  private:
+  std::vector<std::string> ListEntryNames() const;
+  std::vector<std::string> MatchEntries(const std::vector<std::string>& patterns) const;
+  int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action, bool usePathInfo,
+                       bool overwrite, const std::string& path);
+  void AddEntry(const LocalHeaderRecord& record);
+  vorpa::zipit::ZipitLibrary& Engine();
+  bool FlushEngine();
+  ZipUnzipEvents& Events();
+
   std::string filename_;
+  std::vector<std::unique_ptr<ZipFileEntry>> entries_;
   ZipUnzipEvents* events_ = nullptr;
+  std::function<void()> aboutHook_;
+  std::unique_ptr<vorpa::zipit::ZipitLibrary> engine_;
+  bool propertyChanged_ = false;
 };
+
+// A new control for its ProgID ("VorpaZip.ZipUnzip", letter case ignored), or
+// nullptr for any other.
+std::unique_ptr<ZipUnzip> createControl(const std::string& progId);
 
 }  // namespace vorpazip

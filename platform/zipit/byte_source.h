@@ -1,0 +1,63 @@
+#pragma once
+// Random access to the bytes of an archive, from a file or from memory, so the
+// same readers serve the engine, the component and the fuzz targets.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vorpa::zipformat {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Copies up to n bytes from offset; fewer only at the end. Throws
+  // std::system_error when the underlying read fails.
+  virtual size_t ReadAt(uint64_t offset, void* buffer, size_t n) const = 0;
+};
+
+class MemoryBytes final : public ByteSource {
+ public:
+  explicit MemoryBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, void* buffer, size_t n) const override;
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+// A file opened read-only for the life of the object.
+class FileBytes final : public ByteSource {
+ public:
+  // Throws std::system_error when the file cannot be opened or measured.
+  explicit FileBytes(const std::string& path);
+  ~FileBytes() override;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  uint64_t Size() const override { return size_; }
+  size_t ReadAt(uint64_t offset, void* buffer, size_t n) const override;
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+// Little-endian fields of zip records.
+inline uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint64_t Le64(const uint8_t* p) {
+  return static_cast<uint64_t>(Le32(p)) | static_cast<uint64_t>(Le32(p + 4)) << 32;
+}
+
+inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
+inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50;
+inline constexpr uint32_t kEndOfDirectorySignature = 0x06054B50;
+
+}  // namespace vorpa::zipformat

@@ -1,0 +1,41 @@
+#pragma once
+// An archive opened for change whose edits stay in memory until Commit. The
+// archive under its own name is replaced whole or not at all: a new archive is
+// built under a temporary name in the same folder and renamed into place.
+
+#include <zip.h>
+
+#include <memory>
+#include <string>
+
+namespace vorpa::zipit {
+
+class PendingArchive {
+ public:
+  // nullptr when the archive exists but cannot be opened as a zip archive, or
+  // when a new one cannot be started in its folder.
+  static std::unique_ptr<PendingArchive> Open(const std::string& path);
+  ~PendingArchive();  // discards what was not committed
+  PendingArchive(const PendingArchive&) = delete;
+  PendingArchive& operator=(const PendingArchive&) = delete;
+
+  zip_t* archive() const { return zip_; }
+  const std::string& path() const { return path_; }
+
+  // Writes every change. With no member left the result is a valid empty
+  // archive (libzip alone would remove the file).
+  bool Commit();
+
+ private:
+  PendingArchive(std::string path, std::string tempPath, zip_t* zip)
+      : path_(std::move(path)), tempPath_(std::move(tempPath)), zip_(zip) {}
+  bool CommitEmpty();
+  bool CommitMembers();
+  void Discard();
+
+  std::string path_;
+  std::string tempPath_;  // set while a new archive is built
+  zip_t* zip_;
+};
+
+}  // namespace vorpa::zipit

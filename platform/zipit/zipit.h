@@ -1,0 +1,43 @@
+#pragma once
+// The zip engine's interface, loaded by path at run time. Text arguments are
+// NUL-terminated byte strings; flags are -1 for yes and 0 for no; every function
+// returns nonzero exactly when it succeeded.
+//
+// Changes are batched: AddFile and DeleteFile calls on the same archive are
+// kept in memory and written together when a call on another archive or an
+// ExtractFile call comes, or at FlushArchive. The archive under its own name is
+// only ever replaced whole, so a crash before the commit leaves it as it was.
+
+#include <cstdint>
+
+extern "C" {
+
+// action: 1 add or replace, 2 freshen (replace only a member older than the
+// file), 3 update (add, or replace an older member). level: 0 store, 1-9 deflate.
+// storePathInfo keeps the file's folders (made relative) in the member name.
+// useDOS83 has no meaning on this platform.
+int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo, int16_t useDOS83,
+                int16_t action, int16_t compressionLevel);
+
+// Writes one member under destination: by its bare name, or with usePathInfo by
+// its stored relative path (absolute names and ".." are refused). Links, devices
+// and set-id bits are never created; the member goes through a temporary name
+// and must match its stored size and CRC-32.
+int16_t ExtractFile(const char* archive, const char* member, const char* destination,
+                    int16_t usePathInfo, int16_t overwrite, int16_t action);
+
+// Removing the last member leaves a valid empty archive.
+int16_t DeleteFile(const char* archive, const char* member);
+
+// Writes the pending changes. Zero when this or an earlier implicit commit since
+// the last flush failed (the archive then stays as it was before that batch).
+int16_t FlushArchive(void);
+}
+
+namespace vorpa::zipit {
+using AddFileFn = decltype(&AddFile);
+using ExtractFileFn = decltype(&ExtractFile);
+using DeleteFileFn = decltype(&DeleteFile);
+using FlushArchiveFn = decltype(&FlushArchive);
+inline constexpr const char* kLibraryName = "libzipit.so";
+}  // namespace vorpa::zipit

@@ -1,0 +1,54 @@
+#pragma once
+// Loads the zip engine (libzipit.so) by path at its first use, as the program
+// loads every component from its component folder.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/zipit/zipit.h"
+
+namespace vorpa::zipit {
+
+// The engine file or one of its functions is missing; number follows the
+// classic runtime numbering (53 file not found, 453 entry point not found).
+class EngineMissing : public std::runtime_error {
+ public:
+  EngineMissing(int32_t number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+  int32_t number() const { return number_; }
+
+ private:
+  int32_t number_;
+};
+
+// $VORPA_SYSDIR when set, else <folder of the executable>/../lib/vorpapro/;
+// always ends with '/'.
+std::string ComponentFolder();
+
+class ZipitLibrary {
+ public:
+  // Nothing is loaded until a function is first asked for.
+  explicit ZipitLibrary(std::string path) : path_(std::move(path)) {}
+  ~ZipitLibrary();
+  ZipitLibrary(const ZipitLibrary&) = delete;
+  ZipitLibrary& operator=(const ZipitLibrary&) = delete;
+
+  // Each throws EngineMissing when the library or the function is missing.
+  AddFileFn AddFile() { return reinterpret_cast<AddFileFn>(Symbol("AddFile")); }
+  ExtractFileFn ExtractFile() { return reinterpret_cast<ExtractFileFn>(Symbol("ExtractFile")); }
+  DeleteFileFn DeleteFile() { return reinterpret_cast<DeleteFileFn>(Symbol("DeleteFile")); }
+  // nullptr for an engine that writes at every call and so has no flush.
+  FlushArchiveFn FlushArchive();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void* Handle();
+  void* Symbol(const char* name);
+
+  std::string path_;
+  void* handle_ = nullptr;
+};
+
+}  // namespace vorpa::zipit

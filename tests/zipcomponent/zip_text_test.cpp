@@ -1,0 +1,102 @@
+#include "zipcomponent/zip_text.h"
+
+#include <gtest/gtest.h>
+
+#include "zipcomponent/name_pattern.h"
+
+namespace vorpazip {
+namespace {
+
+TEST(PathParts, SplitAtTheLastSeparatorOfEitherKind) {
+  EXPECT_EQ(ParseFilename("dir/sub/x.TXT"), "x.TXT");
+  EXPECT_EQ(ParseFilename("dir/"), "");
+  EXPECT_EQ(ParseFilename("x.txt"), "x.txt");
+  EXPECT_EQ(ParseFilename("C:\\Data\\File.TXT"), "File.TXT");
+  EXPECT_EQ(ParsePath("C:\\Data\\File.TXT"), "c:\\data\\");
+  EXPECT_EQ(ParsePath("File.txt"), "");
+  EXPECT_EQ(FolderPart("/Home/Ana/Doc.txt"), "/Home/Ana/");
+}
+
+TEST(ConvertBytesToString, PicksTheUnitAtTheThresholds) {
+  const struct {
+    int32_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 bytes"},     {-5, "-5 bytes"},          {-5000, "-5,000 bytes"},
+      {100, "100 bytes"}, {204, "204 bytes"},        {205, "0.2KB"},
+      {256, "0.3KB"},  // a half rounds up, as the number picture does
+      {1536, "1.5KB"},    {524287, "512.0KB"},       {524288, "0.5MB"},
+      {5242880, "5.0MB"}, {2147483647, "2,048.0MB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConvertBytesToString(c.bytes), c.text) << c.bytes;
+}
+
+TEST(DosDateTimeText, ImpossibleDatesFallBackToTheEpochOfTheOldClock) {
+  const auto date = [](int y, int m, int d) {
+    return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d);
+  };
+  const auto time = [](int h, int m, int s) {
+    return static_cast<uint16_t>(h << 11 | m << 5 | s / 2);
+  };
+  EXPECT_EQ(DosDateTimeText(date(2002, 3, 7), time(14, 5, 0)), "2002-03-07 14:05:00");
+  EXPECT_EQ(DosDateTimeText(date(2002, 3, 7), 0), "2002-03-07");
+  EXPECT_EQ(DosDateTimeText(0, 0), "1601-01-01");
+  EXPECT_EQ(DosDateTimeText(date(2001, 2, 29), 0), "1601-01-01");
+  EXPECT_EQ(DosDateTimeText(date(2004, 2, 29), 0), "2004-02-29");
+  EXPECT_EQ(DosDateTimeText(date(2004, 1, 1), time(24, 0, 0)), "1601-01-01");
+}
+
+TEST(ProgressPercent, RoundsHalvesToTheEvenNeighbour) {
+  EXPECT_EQ(ProgressPercent(1, 8), 12);  // 12.5
+  EXPECT_EQ(ProgressPercent(3, 8), 38);  // 37.5
+  EXPECT_EQ(ProgressPercent(8, 8), 100);
+  EXPECT_EQ(ProgressPercent(1, 3), 33);
+  EXPECT_EQ(ProgressPercent(2, 3), 67);
+  EXPECT_EQ(ProgressPercent(1, 200), 0);  // 0.5
+  EXPECT_EQ(ProgressPercent(3, 200), 2);  // 1.5
+}
+
+TEST(MatchesPattern, FollowsTheWholePatternSyntax) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"a.txt", "*.txt", true},
+      {"a.txt", "a*", true},
+      {"a.txt", "?.txt", true},
+      {"ab.txt", "?.txt", false},
+      {"", "*", true},
+      {"", "?", false},
+      {"file7.doc", "file#.doc", true},
+      {"filex.doc", "file#.doc", false},
+      {"b.txt", "[a-c].txt", true},
+      {"d.txt", "[a-c].txt", false},
+      {"d.txt", "[!a-c].txt", true},
+      {"b.txt", "[!a-c].txt", false},
+      {"-", "[-a]", true},
+      {"x", "[xyz]", true},
+      {"[.txt", "[.txt", true},
+      {"a.txt", "a.txt", true},
+      {"a.txt", "a.tx", false},
+      {"aaa", "*a*a*a*", true},
+      {"aa", "*a*a*a*", false},
+      {"é.txt", "?.txt", true},
+      {"report.doc.zip", "*.doc", false},
+      {"abc", "a*c", true},
+      {"abcd", "a*c", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;
+  }
+}
+
+TEST(MatchesWildcard, OnlyStarAndQuestionMarkAreSpecialAndCaseIsIgnored) {
+  EXPECT_TRUE(MatchesWildcard("B.txt", "*.TXT"));
+  EXPECT_TRUE(MatchesWildcard("a#1.txt", "a#?.txt"));
+  EXPECT_FALSE(MatchesWildcard("a1.txt", "a#.txt"));
+  EXPECT_TRUE(MatchesWildcard("[x].txt", "[x]*"));
+}
+
+}  // namespace
+}  // namespace vorpazip

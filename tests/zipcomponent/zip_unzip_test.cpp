@@ -1,0 +1,193 @@
+// The component's operations and events, over the real engine.
+#include "zipcomponent/zip_unzip.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/zipcomponent/archive_fixture.h"
+
+namespace vorpazip {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingEvents : public ZipUnzipEvents {
+ public:
+  void OnArchiveUpdate() override { log.push_back("update"); }
+  void OnZipProgress(int16_t p, const std::string& f) override { Progress("zip", p, f); }
+  void OnZipComplete(int32_t n) override { log.push_back("zipped " + std::to_string(n)); }
+  void OnUnzipProgress(int16_t p, const std::string& f) override { Progress("unzip", p, f); }
+  void OnUnzipComplete(int32_t n) override { log.push_back("unzipped " + std::to_string(n)); }
+  void OnDeleteProgress(int16_t p, const std::string& f) override { Progress("delete", p, f); }
+  void OnDeleteComplete(int32_t n) override { log.push_back("deleted " + std::to_string(n)); }
+  void DoEvents() override { ++yields; }
+
+  Log log;
+  int yields = 0;
+
+ private:
+  void Progress(const char* what, int16_t percent, const std::string& file) {
+    log.push_back(std::string(what) + " " + std::to_string(percent) + " " + file);
+  }
+};
+
+class ZipUnzipOperations : public testing::ArchiveFixture {
+ protected:
+  void SetUp() override {
+    ArchiveFixture::SetUp();
+    zip.SetEvents(&events);
+  }
+  // A fresh archive of the given small files, listed by the component.
+  void Pack(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+      Write("in/" + name, "content of " + name);
+      paths.push_back(Path("in/" + name));
+    }
+    zip.SetFilename(Path("t.zip"));
+    ASSERT_EQ(zip.Add(paths, zipDefault, false, false, false, zipMax),
+              static_cast<int32_t>(names.size()));
+    events.log.clear();
+  }
+
+  ZipUnzip zip;
+  RecordingEvents events;
+};
+
+TEST_F(ZipUnzipOperations, AddRaisesProgressPerFileThenCompletesAndRereads) {
+  for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) Write(name, name);
+  zip.SetFilename(Path("t.zip"));
+  EXPECT_EQ(events.log, (Log{"update", "update"}));
+  events.log.clear();
+  EXPECT_EQ(zip.Add({Path("*.bin")}, zipDefault, false, false, false, zipMax), 4);
+  EXPECT_EQ(events.log, (Log{"zip 25 a.bin", "zip 50 b.bin", "zip 75 c.bin", "zip 100 d.bin",
+                             "zipped 4", "update", "update"}));
+  EXPECT_EQ(events.yields, 4);
+  EXPECT_EQ(zip.GetEntryNum(), 4);
+  Shell("unzip -tq t.zip >/dev/null");
+}
+
+TEST_F(ZipUnzipOperations, AddOfNothingOnlyCompletes) {
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  EXPECT_EQ(zip.Add({Path("*.none")}, zipDefault, false, false, false, zipMax), 0);
+  EXPECT_EQ(events.log, (Log{"zipped 0"}));
+  EXPECT_FALSE(Exists("t.zip"));
+}
+
+TEST_F(ZipUnzipOperations, WildcardsIgnoreCaseAndFoldersKeepTheirCase) {
+  Write("In/A.TXT", "a");
+  Write("In/b.txt", "b");
+  Write("In/c.doc", "c");
+  Write("In/.hidden.txt", "h");
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  EXPECT_EQ(zip.Add({Path("In/*.TXT")}, zipDefault, true, false, false, zipStore), 2);
+  EXPECT_EQ(events.log[0], "zip 50 A.TXT");
+  EXPECT_EQ(events.log[1], "zip 100 b.txt");
+  // Stored with its (relative) folder, letter case as on disk.
+  EXPECT_EQ(zip.GetEntry(1).Filename.substr(zip.GetEntry(1).Filename.size() - 8), "In/A.TXT");
+  EXPECT_EQ(zip.GetEntry(1).CompressionMethod, 0);
+}
+
+TEST_F(ZipUnzipOperations, AZeroLengthArchiveIsReplacedButOtherFilesAreNeverDeleted) {
+  Write("a.txt", "a");
+  Write("t.zip", "");
+  zip.SetFilename(Path("t.zip"));
+  EXPECT_EQ(zip.Add({Path("a.txt")}, zipDefault, false, false, false, zipMax), 1);
+  EXPECT_EQ(zip.GetEntryNum(), 1);
+
+  Write("notes.txt", "precious");
+  zip.SetFilename(Path("notes.txt"));
+  EXPECT_EQ(zip.Add({Path("a.txt")}, zipDefault, false, false, false, zipMax), 0);
+  EXPECT_EQ(ReadBytes("notes.txt"), "precious");
+}
+
+TEST_F(ZipUnzipOperations, ExtractCountsEveryListedNameDirectoryMembersIncluded) {
+  Write("a.txt", "alpha");
+  Write("sub/b.txt", "beta");
+  Shell("zip -q -r t.zip a.txt sub && mkdir out");
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  // The directory member hands the engine an empty name, which it refuses.
+  EXPECT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 2);
+  EXPECT_EQ(events.log, (Log{"unzip 33 a.txt", "unzip 67 ", "unzip 100 b.txt", "unzipped 2"}));
+  EXPECT_EQ(ReadBytes("out/b.txt"), "beta");  // without its folder
+}
+
+TEST_F(ZipUnzipOperations, Extract2TakesEachMatchOncePerPattern) {
+  Pack({"a.txt", "b.doc"});
+  Shell("mkdir out");
+  EXPECT_EQ(zip.Extract2({"*.TXT", "a*"}, zipDefault, false, true, Path("out")), 2);
+  EXPECT_EQ(events.log, (Log{"unzip 50 a.txt", "unzip 100 a.txt", "unzipped 2"}));
+  EXPECT_FALSE(Exists("out/b.doc"));
+}
+
+TEST_F(ZipUnzipOperations, DeletingTheOnlyMemberLeavesAValidEmptyArchive) {
+  Pack({"only.txt"});
+  EXPECT_EQ(zip.Delete({"ONLY.txt"}), 1);
+  EXPECT_EQ(events.log, (Log{"delete 100 only.txt", "deleted 1", "update", "update"}));
+  EXPECT_EQ(zip.GetEntryNum(), 0);
+  Python("assert zipfile.ZipFile('t.zip').namelist() == []\n");
+}
+
+TEST_F(ZipUnzipOperations, DeleteKeepsTheMembersThatDoNotMatch) {
+  Pack({"a.txt", "b.txt", "c.doc"});
+  EXPECT_EQ(zip.Delete({"*.txt"}), 2);
+  ASSERT_EQ(zip.GetEntryNum(), 1);
+  EXPECT_EQ(zip.GetEntry(1).Filename, "c.doc");
+}
+
+TEST_F(ZipUnzipOperations, AMissingEngineFailsTheCallWithItsDescription) {
+  Write("a.txt", "a");
+  const std::string saved = getenv("VORPA_SYSDIR") ? getenv("VORPA_SYSDIR") : "";
+  ::setenv("VORPA_SYSDIR", Path("nowhere").c_str(), 1);
+  ZipUnzip orphan;
+  orphan.SetEvents(&events);
+  orphan.SetFilename(Path("t.zip"));
+  events.log.clear();
+  try {
+    orphan.Add({Path("a.txt")}, zipDefault, false, false, false, zipMax);
+    ADD_FAILURE() << "no error";
+  } catch (const ComponentError& error) {
+    EXPECT_EQ(error.number(), 53);
+    EXPECT_NE(std::string(error.what()).find("libzipit.so"), std::string::npos);
+  }
+  ::setenv("VORPA_SYSDIR", saved.c_str(), 1);
+  EXPECT_EQ(events.log, (Log{"zip 100 a.txt"}));  // no completion event
+}
+
+TEST_F(ZipUnzipOperations, ActionsBeyondSixteenBitsOverflowAfterTheirProgressEvent) {
+  Write("a.txt", "a");
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  try {
+    zip.Add({Path("a.txt")}, static_cast<ZipAction>(70000), false, false, false, zipMax);
+    ADD_FAILURE() << "no error";
+  } catch (const ComponentError& error) {
+    EXPECT_EQ(error.number(), 6);
+  }
+  EXPECT_EQ(events.log, (Log{"zip 100 a.txt"}));
+}
+
+TEST(ZipUnzipControl, PropertiesFactoryAndAboutHook) {
+  ZipUnzip zip;
+  EXPECT_TRUE(zip.WriteProperties().empty());
+  zip.ReadProperties({{"FILENAME", "/nowhere/x.zip"}});
+  EXPECT_EQ(zip.Filename(), "/nowhere/x.zip");
+  EXPECT_EQ(zip.GetEntryNum(), 0);  // loading does not read
+  EXPECT_EQ(zip.WriteProperties().at("Filename"), "/nowhere/x.zip");
+  int shown = 0;
+  zip.About();  // no hook: nothing happens
+  zip.SetAboutHook([&] { ++shown; });
+  zip.About();
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(createControl("vorpazip.zipunzip"), nullptr);
+  EXPECT_EQ(createControl("lumaButton.lumb"), nullptr);
+}
+
+}  // namespace
+}  // namespace vorpazip

@@ -1,0 +1,176 @@
+// The zip engine: batching, actions, and extraction that stays inside its folder.
+#include "platform/zipit/zipit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/zipcomponent/archive_fixture.h"
+
+namespace {
+
+constexpr int16_t kYes = -1;
+
+class ZipitEngine : public vorpazip::testing::ArchiveFixture {
+ protected:
+  int16_t Add(const std::string& file, int16_t action = 1, int16_t level = 9,
+              int16_t storePath = 0) {
+    return AddFile(Path("t.zip").c_str(), Path(file).c_str(), storePath, 0, action, level);
+  }
+  int16_t Extract(const std::string& member, int16_t usePath = 0, int16_t overwrite = kYes,
+                  int16_t action = 1, const std::string& archive = "t.zip") {
+    return ExtractFile(Path(archive).c_str(), member.c_str(), Path("out").c_str(), usePath,
+                       overwrite, action);
+  }
+  size_t FilesIn(const std::string& folder) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Path(folder))) {
+      count += entry.is_regular_file() ? 1 : 0;
+    }
+    return count;
+  }
+  void SetUp() override {
+    ArchiveFixture::SetUp();
+    std::filesystem::create_directory(Path("out"));
+  }
+};
+
+TEST_F(ZipitEngine, ABatchIsWrittenWholeAtTheFlushAndNotBefore) {
+  for (int i = 0; i < 20; ++i) Write("in/f" + std::to_string(i), std::string(100, 'x'));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Add("in/f" + std::to_string(i)), kYes);
+  EXPECT_FALSE(Exists("t.zip"));  // nothing under the final name yet
+  EXPECT_EQ(FlushArchive(), kYes);
+  Python("assert len(zipfile.ZipFile('t.zip').namelist()) == 20\n");
+  EXPECT_EQ(FilesIn(""), 21u);  // the 20 inputs and the archive: no temporary left over
+}
+
+TEST_F(ZipitEngine, LevelsAndStoredPathsReachTheArchive) {
+  Write("in/deep/a.txt", std::string(1000, 'a'));
+  Write("in/b.txt", std::string(1000, 'b'));
+  EXPECT_EQ(Add("in/deep/a.txt", 1, 0, kYes), kYes);
+  EXPECT_EQ(Add("in/b.txt", 1, 9), kYes);
+  EXPECT_EQ(Add("in/b.txt", 1, 10), 0);  // no such level
+  EXPECT_EQ(Add("in/missing.txt"), 0);
+  EXPECT_EQ(FlushArchive(), kYes);
+  Python(
+      "z = zipfile.ZipFile('t.zip')\n"
+      "a = [i for i in z.infolist() if i.filename.endswith('in/deep/a.txt')][0]\n"
+      "assert not a.filename.startswith('/') and a.compress_type == zipfile.ZIP_STORED\n"
+      "assert z.getinfo('b.txt').compress_type == zipfile.ZIP_DEFLATED\n"
+      "assert z.testzip() is None\n");
+}
+
+TEST_F(ZipitEngine, FreshenAndUpdateCompareModificationTimes) {
+  Write("in/a.txt", "old");
+  Write("in/n.txt", "new file");
+  ASSERT_EQ(Add("in/a.txt"), kYes);
+  EXPECT_EQ(Add("in/n.txt", 2), 0);     // freshen never adds
+  EXPECT_EQ(Add("in/a.txt", 3), kYes);  // update: already current
+  ASSERT_EQ(FlushArchive(), kYes);
+  Write("in/a.txt", "newer");
+  Shell("touch -d '+1 hour' in/a.txt");
+  EXPECT_EQ(Add("in/a.txt", 2), kYes);
+  EXPECT_EQ(Add("in/n.txt", 3), kYes);
+  ASSERT_EQ(FlushArchive(), kYes);
+  Python(
+      "z = zipfile.ZipFile('t.zip')\n"
+      "assert z.read('a.txt') == b'newer' and z.read('n.txt') == b'new file'\n");
+}
+
+TEST_F(ZipitEngine, ExtractionNeverLeavesTheDestination) {
+  Python(
+      "z = zipfile.ZipFile('evil.zip', 'w')\n"
+      "for n in ['../up.txt', '/abs.txt', 'a/../../up2.txt', 'C:\\\\win.txt', 'ok/sub/in.txt',"
+      " 'link/in.txt']:\n"
+      "    z.writestr(n, 'x')\n"
+      "z.close()\n");
+  const struct {
+    const char* member;
+    int16_t usePath;
+    int16_t result;
+    const char* written;
+  } cases[] = {
+      {"../up.txt", kYes, 0, nullptr},
+      {"/abs.txt", kYes, 0, nullptr},
+      {"a/../../up2.txt", kYes, 0, nullptr},
+      {"C:\\win.txt", kYes, 0, nullptr},
+      {"ok/sub/in.txt", kYes, kYes, "out/ok/sub/in.txt"},
+      {"../up.txt", 0, kYes, "out/up.txt"},  // the bare name only
+      {"/abs.txt", 0, kYes, "out/abs.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Extract(c.member, c.usePath, kYes, 1, "evil.zip"), c.result) << c.member;
+    if (c.written != nullptr) {
+      EXPECT_EQ(ReadBytes(c.written), "x") << c.member;
+    }
+  }
+  // A link planted below the destination is not followed.
+  std::filesystem::create_directory(Path("elsewhere"));
+  std::filesystem::create_directory_symlink(Path("elsewhere"), Path("out/link"));
+  EXPECT_EQ(Extract("link/in.txt", kYes, kYes, 1, "evil.zip"), 0);
+  EXPECT_EQ(FilesIn("elsewhere"), 0u);
+  EXPECT_FALSE(Exists("up.txt"));
+  EXPECT_FALSE(Exists("up2.txt"));
+}
+
+TEST_F(ZipitEngine, LinksAndSetIdBitsAreNeverCreated) {
+  Write("target.txt", "t");
+  Write("tool", "#!/bin/sh\n");
+  Shell("chmod 4755 tool && ln -s target.txt link && zip -q -y t.zip link tool");
+  EXPECT_EQ(Extract("link"), 0);
+  EXPECT_FALSE(Exists("out/link"));
+  EXPECT_EQ(Extract("tool"), kYes);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("out/tool").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST_F(ZipitEngine, ACorruptMemberFailsAndLeavesNothingBehind) {
+  Write("a.txt", std::string(4000, 'a'));
+  Write("out/a.txt", "keep me");
+  Shell("zip -q -0 t.zip a.txt");
+  Python(
+      "d = bytearray(open('t.zip', 'rb').read())\n"
+      "d[d.find(b'aaaa') + 100] = ord('b')\n"
+      "open('t.zip', 'wb').write(d)\n");
+  EXPECT_EQ(Extract("a.txt"), 0);
+  EXPECT_EQ(ReadBytes("out/a.txt"), "keep me");
+  EXPECT_EQ(FilesIn("out"), 1u);
+}
+
+TEST_F(ZipitEngine, OverwriteFalseKeepsAnExistingFile) {
+  Write("a.txt", "from archive");
+  Write("out/a.txt", "mine");
+  Shell("zip -q t.zip a.txt");
+  EXPECT_EQ(Extract("a.txt", 0, 0), 0);
+  EXPECT_EQ(ReadBytes("out/a.txt"), "mine");
+  EXPECT_EQ(Extract("a.txt", 0, kYes), kYes);
+  EXPECT_EQ(ReadBytes("out/a.txt"), "from archive");
+}
+
+TEST_F(ZipitEngine, PipedAndStubbedArchivesExtract) {
+  Write("a.txt", std::string(5000, 'a'));
+  Shell("zip -q - a.txt | cat > piped.zip");
+  EXPECT_EQ(Extract("a.txt", 0, kYes, 1, "piped.zip"), kYes);
+  EXPECT_EQ(ReadBytes("out/a.txt"), std::string(5000, 'a'));
+  Python(
+      "open('sfx.bin', 'wb').write(b'\\x7fELF' + bytes(5000) + open('piped.zip', 'rb').read())\n");
+  std::filesystem::remove(Path("out/a.txt"));
+  EXPECT_EQ(Extract("a.txt", 0, kYes, 1, "sfx.bin"), kYes);
+  EXPECT_EQ(ReadBytes("out/a.txt"), std::string(5000, 'a'));
+}
+
+TEST_F(ZipitEngine, DeletingTheLastMemberLeavesAValidEmptyArchive) {
+  Write("a.txt", "a");
+  Write("b.txt", "b");
+  Shell("zip -q t.zip a.txt b.txt");
+  EXPECT_EQ(DeleteFile(Path("t.zip").c_str(), "a.txt"), kYes);
+  EXPECT_EQ(DeleteFile(Path("t.zip").c_str(), "missing"), 0);
+  EXPECT_EQ(DeleteFile(Path("t.zip").c_str(), "b.txt"), kYes);
+  EXPECT_EQ(FlushArchive(), kYes);
+  EXPECT_EQ(ReadBytes("t.zip").size(), 22u);
+  Python("assert zipfile.ZipFile('t.zip').namelist() == []\n");
+}
+
+}  // namespace

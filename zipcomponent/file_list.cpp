@@ -1,0 +1,51 @@
+#include "zipcomponent/file_list.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "zipcomponent/name_pattern.h"
+#include "zipcomponent/zip_text.h"
+
+namespace vorpazip {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsListedFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+void AppendMatches(const std::string& item, std::vector<std::string>& result) {
+  const std::string folder = FolderPart(item);
+  const std::string pattern = ParseFilename(item);
+  if (pattern.find_first_of("*?") == std::string::npos) return;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.front() != '.' && MatchesWildcard(name, pattern) && IsListedFile(it->path())) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) result.push_back(folder + name);
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandFileList(const std::vector<std::string>& files) {
+  std::vector<std::string> result;
+  for (const auto& item : files) {
+    const std::string name = ParseFilename(item);
+    if (!name.empty() && name.front() != '.' && IsListedFile(item)) {
+      result.push_back(item);
+    } else if (!name.empty()) {
+      AppendMatches(item, result);
+    }
+  }
+  return result;
+}
+
+}  // namespace vorpazip
