@@ -76,7 +76,13 @@ inline Bytes ClassicFirstPiece(const std::string& nineBytes, const std::string& 
 inline std::map<std::string, Bytes> Snapshot(const std::string& folder) {
   std::map<std::string, Bytes> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path().string());
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      const std::string target = std::filesystem::read_symlink(entry.path()).string();
+      files[path] = Bytes(target.begin(), target.end());
+    } else if (entry.is_regular_file()) {
+      files[path] = ReadBytes(path);
+    }
   }
   return files;
 }

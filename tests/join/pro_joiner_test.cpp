@@ -337,7 +337,7 @@ TEST(ProJoinerPacked, ExtractsTheArchiveAndRemovesIt) {
   WriteBytes(source / "report.doc", data);
   TestForm t("ing");
   t.zip.SetFilename(source / "report.doc_kel");
-  t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipStore);
+  t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
   ASSERT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
 
   t.form.CheckDest.checked = true;

@@ -1,0 +1,274 @@
+#include "join/classic_joiner.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fakes/scripted_host.h"
+#include "tests/join/join_fixture.h"
+
+namespace vorpa::testing {
+namespace {
+
+// A classic set base.0 … base.<count-1>: piece 0 holds the header and the
+// first dataInFirst bytes, the others pieceSize bytes each (the last fewer).
+Bytes WriteClassicSet(const std::string& base, const std::string& storedName, size_t length,
+                      size_t dataInFirst, size_t pieceSize) {
+  const Bytes data = Pattern(length, 11);
+  const auto at = [&](size_t offset) { return data.begin() + static_cast<std::ptrdiff_t>(offset); };
+  WriteBytes(base + ".0", ClassicFirstPiece("xxxxxxxxx", storedName,
+                                            Bytes(at(0), at(std::min(dataInFirst, length)))));
+  int number = 1;
+  for (size_t offset = dataInFirst; offset < length; offset += pieceSize) {
+    WriteBytes(ClassicPieceName(base, number++),
+               Bytes(at(offset), at(std::min(offset + pieceSize, length))));
+  }
+  return data;
+}
+
+TEST(ClassicJoiner, DataStartsAfterTheFourthMarker) {
+  TempFolder folder;
+  const Bytes data = WriteClassicSet(folder / "x", "NAME", 40, 15, 10);
+  ASSERT_EQ(ReadBytes(folder / "x.0").size(), 35u + 15u) << "header of the example is 35 bytes";
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_EQ(ReadBytes(folder / "NAME"), data);
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text,
+            "The file  " + folder / "x.0" + " (Kel classic), was processed !");
+  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(t.host.boxes[0].title, " Vorpa Pro 3");
+  EXPECT_EQ(t.host.percents.back(), 100);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+TEST(ClassicJoiner, QuestionMarksInTheFirstNineBytesAreNoMarker) {
+  TempFolder folder;
+  const Bytes data = Pattern(20);
+  WriteBytes(folder / "x.0", ClassicFirstPiece("?????????", "report.doc", data));
+  TestForm t;
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_EQ(ReadBytes(folder / "report.doc"), data);
+}
+
+TEST(ClassicJoiner, LargeSetJoinsIntoTheChosenFolder) {
+  TempFolder folder, target;
+  const Bytes data =
+      WriteClassicSet(folder / "x", "big.iso", (9 << 20) + 5, (3 << 20) + 1, 3 << 20);
+  TestForm t;
+  t.host.folders = {target.str()};
+  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_EQ(ReadBytes(target / "big.iso"), data);
+}
+
+TEST(ClassicJoiner, FirstPieceAloneGivesItsPayload) {
+  TempFolder folder;
+  const Bytes data = WriteClassicSet(folder / "x", "only.txt", 12, 12, 10);
+  TestForm t;
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_EQ(ReadBytes(folder / "only.txt"), data);
+}
+
+// Names stored by Windows are in its Western code page.
+TEST(ClassicJoiner, StoredNameIsReadInTheWesternCodePage) {
+  TempFolder folder;
+  WriteBytes(folder / "x.0", ClassicFirstPiece("xxxxxxxxx", "canci\xF3n \x80.txt", Pattern(5)));
+  TestForm t;
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_EQ(ReadBytes(folder / "canci\xC3\xB3n \xE2\x82\xAC.txt"), Pattern(5));
+}
+
+// ---- Refusals: exact message, nothing written -----------------------------
+
+struct Refusal {
+  const char* what;
+  std::function<std::string(TempFolder&, TestForm&)> setUp;
+  // Expected box text for (folder, chosen path), Spanish and English.
+  std::function<std::string(const std::string&)> esp;
+  std::function<std::string(const std::string&)> ing;
+  int style;
+  const char* titleEsp;
+  const char* titleIng;
+};
+
+std::string Header(TempFolder& f, const std::string& nineAndFields) {
+  WriteText(f / "x.0", nineAndFields + "payload");
+  return f / "x.0";
+}
+
+const Refusal kRefusals[] = {
+    {"PieceThreeOfFiveMissing",
+     [](TempFolder& f, TestForm& t) {
+       WriteClassicSet(f / "x", "out.bin", 60, 10, 10);
+       std::filesystem::remove(f / "x.3");
+       t.form.CheckDest.checked = true;
+       return f / "x.0";
+     },
+     [](const std::string& f) {
+       return "Lo siento NO puedo hallar el archivo [" + f +
+              "/x.3] \r\n"
+              "La operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "I'm sorry, but I can't find that file [" + f +
+              "/x.3] \r\n"
+              "The process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"OnlyPieceTwoPresent",
+     [](TempFolder& f, TestForm& t) {
+       WriteClassicSet(f / "x", "out.bin", 30, 10, 10);
+       std::filesystem::remove(f / "x.1");
+       t.form.CheckDest.checked = true;
+       return f / "x.0";
+     },
+     [](const std::string& f) {
+       return "Lo siento NO puedo hallar el archivo [" + f +
+              "/x.1] \r\n"
+              "La operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "I'm sorry, but I can't find that file [" + f +
+              "/x.1] \r\n"
+              "The process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"OverwriteDeclined",
+     [](TempFolder& f, TestForm& t) {
+       WriteClassicSet(f / "x", "out.bin", 30, 10, 10);
+       WriteText(f / "out.bin", "older");
+       t.form.CheckDest.checked = true;
+       t.host.answers = {vbNo};
+       return f / "x.0";
+     },
+     [](const std::string& f) {
+       return "Archivo destino (" + f + "/out.bin) ya existe.\r\n\xC2\xBFLo sobreescribo?";
+     },
+     [](const std::string& f) {
+       return "Target file (" + f + "/out.bin) already exists.\r\nOverwrite it?";
+     },
+     vbYesNoQuestion, " Confirme", " Confirm"},
+    {"ThirdMarkerMissing",
+     [](TempFolder& f, TestForm& t) {
+       t.form.CheckDest.checked = true;
+       return Header(f, "xxxxxxxxx?????a.txt?????A");
+     },
+     [](const std::string& f) {
+       return "El archivo  " + f +
+              "/x.0 \r\nthe first piece has no valid header (marker 3 of 4 "
+              "is missing)\r\n\r\nLa operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "The file  " + f +
+              "/x.0 \r\nthe first piece has no valid header (marker 3 of 4 "
+              "is missing)\r\n\r\nThe process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"MarkersPastTheFirst280Bytes",
+     [](TempFolder& f, TestForm& t) {
+       t.form.CheckDest.checked = true;
+       return Header(f, "xxxxxxxxx?????a.txt?????A?????" + std::string(260, 'B') + "?????");
+     },
+     [](const std::string& f) {
+       return "El archivo  " + f +
+              "/x.0 \r\nthe first piece has no valid header (marker 4 of 4 "
+              "is missing)\r\n\r\nLa operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "The file  " + f +
+              "/x.0 \r\nthe first piece has no valid header (marker 4 of 4 "
+              "is missing)\r\n\r\nThe process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"EmptyName",
+     [](TempFolder& f, TestForm& t) {
+       t.form.CheckDest.checked = true;
+       return Header(f, "xxxxxxxxx??????????A?????B?????");
+     },
+     [](const std::string& f) {
+       return "El archivo  " + f +
+              "/x.0 \r\nthe header names no file\r\n\r\n"
+              "La operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "The file  " + f +
+              "/x.0 \r\nthe header names no file\r\n\r\n"
+              "The process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"NameWithAFolder",
+     [](TempFolder& f, TestForm& t) {
+       t.form.CheckDest.checked = true;
+       return Header(f, "xxxxxxxxx?????..\\..\\evil.bat?????A?????B?????");
+     },
+     [](const std::string& f) {
+       return "El archivo  " + f +
+              "/x.0 \r\nthe header names the file \"..\\..\\evil.bat\", "
+              "which cannot be used as a file name\r\n\r\nLa operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "The file  " + f +
+              "/x.0 \r\nthe header names the file \"..\\..\\evil.bat\", "
+              "which cannot be used as a file name\r\n\r\nThe process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    {"NameWithAControlCharacter",
+     [](TempFolder& f, TestForm& t) {
+       t.form.CheckDest.checked = true;
+       return Header(f, "xxxxxxxxx?????a\nb?????A?????B?????");
+     },
+     [](const std::string& f) {
+       return "El archivo  " + f +
+              "/x.0 \r\nthe header names the file \"a?b\", "
+              "which cannot be used as a file name\r\n\r\nLa operacion se cancelara ......";
+     },
+     [](const std::string& f) {
+       return "The file  " + f +
+              "/x.0 \r\nthe header names the file \"a?b\", "
+              "which cannot be used as a file name\r\n\r\nThe process will be canceled ......";
+     },
+     vbCritical, " Algo esta mal !", " Something was wrong !"},
+};
+
+class ClassicRefusal : public ::testing::TestWithParam<std::tuple<Refusal, const char*>> {};
+
+TEST_P(ClassicRefusal, ShowsItsMessageAndWritesNothing) {
+  const auto& [row, language] = GetParam();
+  const bool spanish = std::string(language) == "esp";
+  TempFolder folder;
+  TestForm t(language);
+  const std::string chosen = row.setUp(folder, t);
+  const auto before = Snapshot(folder.str());
+
+  EXPECT_FALSE(pegavorpaori(t.form, chosen));
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text, spanish ? row.esp(folder.str()) : row.ing(folder.str()));
+  EXPECT_EQ(t.host.boxes[0].style, row.style);
+  EXPECT_EQ(t.host.boxes[0].title, spanish ? row.titleEsp : row.titleIng);
+  EXPECT_EQ(Snapshot(folder.str()), before);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClassicRefusal,
+                         ::testing::Combine(::testing::ValuesIn(kRefusals),
+                                            ::testing::Values("esp", "ing")),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).what) + "_" +
+                                  std::get<1>(row.param);
+                         });
+
+TEST(ClassicJoiner, DestinationGivenUpEndsQuietly) {
+  TempFolder folder;
+  WriteClassicSet(folder / "x", "out.bin", 30, 10, 10);
+  const auto before = Snapshot(folder.str());
+  TestForm t("ing");
+  t.host.answers = {vbYes};  // qdir: "You didn't select a directory … cancel this?"
+  EXPECT_FALSE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_EQ(t.host.boxes.size(), 1u) << "only the destination prompt's own question";
+  EXPECT_EQ(Snapshot(folder.str()), before);
+}
+
+}  // namespace
+}  // namespace vorpa::testing
