@@ -1,0 +1,121 @@
+#include "join/zip_joiner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+using testing::TempFolder;
+using testing::TestForm;
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An archive made by Info-ZIP holding a.txt, the folder docs/ and docs/b.txt,
+// docs/c.txt.
+std::string MakeArchive(const TempFolder& dir) {
+  WriteText(dir / "src/a.txt", "alpha");
+  WriteText(dir / "src/docs/b.txt", "beta");
+  WriteText(dir / "src/docs/c.txt", "gamma");
+  const std::string command = "cd '" + dir / "src" + "' && zip -q -r ../arc.zip a.txt docs";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return dir / "arc.zip";
+}
+
+class PegarZipTest : public ::testing::Test {
+ protected:
+  PegarZipTest() : t("ing"), handlers(t.form) { t.zip.SetEvents(&handlers); }
+  TestForm t;
+  ZipProgressHandlers handlers;
+  TempFolder dir;
+};
+
+TEST_F(PegarZipTest, ExtractsNextToTheArchiveWithoutMemberFoldersAndReports) {
+  const std::string archive = MakeArchive(dir);
+  WriteText(dir / "b.txt", "old");
+  t.form.CheckDest.checked = true;
+  t.form.FraMainEnabled = false;
+  EXPECT_TRUE(PegarZip(t.form, archive));
+  EXPECT_EQ(ReadText(dir / "a.txt"), "alpha");
+  EXPECT_EQ(ReadText(dir / "b.txt"), "beta");  // replaced
+  EXPECT_EQ(ReadText(dir / "c.txt"), "gamma");
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text, " Work Done ! 3 File(s) extracted !");
+  EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
+  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_TRUE(t.form.FraMainEnabled);
+  // Four listed places (the folder member too), shown rising, then the reset.
+  EXPECT_EQ(t.host.percents, (std::vector<int16_t>{25, 50, 75, 100, 0}));
+  EXPECT_TRUE(std::filesystem::exists(archive));  // the archive is left alone
+}
+
+TEST_F(PegarZipTest, AsksForTheDestinationAndStopsWhenItIsGivenUp) {
+  const std::string archive = MakeArchive(dir);
+  std::filesystem::create_directory(dir / "out");
+  t.host.folders = {dir / "out"};
+  EXPECT_TRUE(PegarZip(t.form, archive));
+  EXPECT_EQ(ReadText(dir / "out/c.txt"), "gamma");
+
+  t.host.answers = {vbYes};  // no folder chosen: "give up?" — yes
+  EXPECT_FALSE(PegarZip(t.form, archive));
+  EXPECT_EQ(t.host.boxes.size(), 2u);  // the report above and the question only
+}
+
+TEST_F(PegarZipTest, AnEmptyArchiveGivesFalseWithoutAMessage) {
+  const std::string command = "cd '" + dir.str() +
+                              "' && python3 -c \"import zipfile; zipfile.ZipFile('e.zip', "
+                              "'w').close()\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  t.form.CheckDest.checked = true;
+  t.form.FraMainEnabled = false;
+  EXPECT_FALSE(PegarZip(t.form, dir / "e.zip"));
+  EXPECT_TRUE(t.host.boxes.empty());
+  EXPECT_TRUE(t.form.FraMainEnabled);
+}
+
+TEST_F(PegarZipTest, PackingRunsTheBarDownFromFull) {
+  std::vector<std::string> files;
+  for (const char* name : {"1", "2", "3", "4"}) {
+    WriteText(dir / name, name);
+    files.push_back(dir / name);
+  }
+  t.zip.SetFilename(dir / "p_kel");
+  t.zip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+  EXPECT_EQ(t.host.percents, (std::vector<int16_t>{75, 50, 25, 0}));
+}
+
+TEST(DrawZipPercent, ClampsTheCallersValueAndMapsTheMode) {
+  const struct {
+    int16_t given;
+    const char* mode;
+    int16_t clamped;
+    int16_t shown;
+  } cases[] = {
+      {120, "unpack", 100, 100}, {120, "pack", 100, 0}, {-5, "unpack", 0, 0},
+      {-5, "pack", 0, 100},      {40, "pack", 40, 60},  {40, "Pack", 40, -1},
+  };
+  for (const auto& c : cases) {
+    TestForm t("ing");
+    int16_t percentage = c.given;
+    DrawZipPercent(t.form, percentage, c.mode);
+    EXPECT_EQ(percentage, c.clamped) << c.given << c.mode;
+    const int16_t shown = t.host.percents.empty() ? int16_t{-1} : t.host.percents.back();
+    EXPECT_EQ(shown, c.shown) << c.given << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace vorpa
