@@ -81,13 +81,19 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
       inPiece += n;
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
-    if (!piece->Finish()) return Fail(form, pieceName, piece->ErrorText());
+    piece->StartWriteBack();
+    if (!piece->Close()) return Fail(form, pieceName, piece->ErrorText());
     total += inPiece;
     checksums.push_back(checksum.Value());
     pieces.push_back(std::move(piece));
     form.ShowPercent(static_cast<double>(total * 100 / length));
   }
   in.Close();
+  // Every piece reaches the disk before the set appears; the pieces were
+  // already streaming out while later ones were cut.
+  for (const auto& piece : pieces) {
+    if (!piece->SyncToDisk()) return Fail(form, piece->FinalPath(), piece->ErrorText());
+  }
   form.ShowPercent(100);
 
   // The set appears from its last piece down: the side file, and piece 000

@@ -143,6 +143,28 @@ bool OutputFile::Finish() {
   return true;
 }
 
+bool OutputFile::Close() {
+  if (fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::SyncToDisk() {
+  const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    error_ = errno;
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 bool OutputFile::Commit() {
   if (tempPath_.empty() || fd_ >= 0) return false;
   if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {

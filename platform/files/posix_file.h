@@ -52,6 +52,10 @@ class OutputFile {
   void StartWriteBack();
   // Flushes, closes, and keeps the temporary file for a later Commit.
   bool Finish();
+  // Closes without waiting for the disk; SyncToDisk() must follow before
+  // Commit(). Lets many files stream to the disk together.
+  bool Close();
+  bool SyncToDisk();
   // Renames the finished file onto its final name (replacing what was there).
   bool Commit();
   void Discard();

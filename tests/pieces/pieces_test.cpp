@@ -1,0 +1,193 @@
+// The piece checksum, piece names, probing, the side file and the classic
+// header, checked against independent computations and hostile bytes.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "pieces/adler32.h"
+#include "pieces/classic_header.h"
+#include "pieces/piece_set.h"
+#include "pieces/side_file.h"
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+using testing::TempFolder;
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+// The stored value computed another way: zlib's Adler-32 from 0, with the
+// empty-file and one-byte-file quirks.
+int32_t Expected(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return 1;
+  if (bytes.size() == 1) return 0;
+  return static_cast<int32_t>(adler32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(AdlerFromFile, MatchesTheStoredVariant) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::optional<int32_t> known;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", {}, 1},
+      {"one byte is never read", {200}, 0},
+      {"two bytes", {1, 2}, 262147},
+      {"abc", {'a', 'b', 'c'}, 38404390},
+      {"2,049 bytes", RandomBytes(2049, 1), std::nullopt},
+      {"4,097 bytes", RandomBytes(4097, 2), std::nullopt},
+      {"beyond one reduction block", RandomBytes(5553 * 3 + 17, 3), std::nullopt},
+      {"sixteen 0xFF bytes give a negative value", std::vector<uint8_t>(16, 0xFF), std::nullopt},
+      {"a megabyte and a bit", RandomBytes((1 << 20) + 33, 4), std::nullopt},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "piece", c.bytes);
+    const ChecksumResult result = AdlerFromFile(dir / "piece");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.value, Expected(c.bytes));
+    if (c.known) {
+      EXPECT_EQ(result.value, *c.known);
+    }
+  }
+  EXPECT_LT(Expected(std::vector<uint8_t>(16, 0xFF)), 0);
+}
+
+TEST(AdlerFromFile, MissingFileGivesTheReason) {
+  const ChecksumResult result = AdlerFromFile("/nonexistent/piece.000");
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("No such file"), std::string::npos);
+}
+
+TEST(AdlerUpdate, AnySplitAndAlignmentGivesTheSameSum) {
+  const std::vector<uint8_t> bytes = RandomBytes(40000, 7);
+  for (size_t offset : {0u, 1u, 3u, 31u}) {
+    for (size_t length : {0u, 1u, 31u, 32u, 33u, 5552u, 5553u, 11104u, 39000u}) {
+      const uint32_t start = 0x12345678u % 65521u;
+      uLong expected = adler32(start, bytes.data() + offset, static_cast<uInt>(length));
+      EXPECT_EQ(AdlerUpdate(start, bytes.data() + offset, length), expected)
+          << "offset " << offset << " length " << length;
+      PieceChecksum halves;
+      halves.Add(bytes.data(), length / 3);
+      halves.Add(bytes.data() + length / 3, length - length / 3);
+      EXPECT_EQ(halves.Value(),
+                Expected(std::vector<uint8_t>(bytes.begin(), bytes.begin() + length)));
+    }
+  }
+}
+
+TEST(Adler32, UpdateStepAddsBytesUpToTheLastIndex) {
+  const Adler32 engine;
+  const std::vector<uint8_t> abc = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(engine.Update(0, abc, 2), 38404390);
+  EXPECT_EQ(engine.Update(0, {}, -1), 1);
+  // Continues a previous value exactly as standard Adler-32 does.
+  EXPECT_EQ(engine.Update(1, abc, 2), static_cast<int32_t>(adler32(1, abc.data(), 3)));
+}
+
+TEST(PieceNames, AtLeastThreeDigits) {
+  EXPECT_EQ(ProPieceName("/d/r.doc", 0), "/d/r.doc.000");
+  EXPECT_EQ(ProPieceName("/d/r.doc", 42), "/d/r.doc.042");
+  EXPECT_EQ(ProPieceName("/d/r.doc", 1000), "/d/r.doc.1000");
+  EXPECT_EQ(ClassicPieceName("/d/r", 10), "/d/r.10");
+}
+
+TEST(ProbePieces, StopsAfterTheFifthMissInTotal) {
+  // Pieces 1, 2, 4, 5 and 7 exist: misses at 3, 6, 8, 9, 10 end the probe.
+  std::vector<int> asked;
+  const ProbeResult result = ProbePieces([&](int k) {
+    asked.push_back(k);
+    return k == 1 || k == 2 || k == 4 || k == 5 || k == 7 || k == 11;
+  });
+  EXPECT_EQ(result.last, 7);
+  EXPECT_EQ(result.found, 5);
+  EXPECT_EQ(asked.back(), 10);
+}
+
+TEST(SideFile, RoundTripsAndRefusesBadSizes) {
+  const std::vector<uint8_t> good = EncodeSideFile({-5, 7});
+  ASSERT_EQ(good.size(), 12u);
+  const SideFileResult decoded = DecodeSideFile(good.data(), good.size());
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.file.lastPiece, 1);
+  EXPECT_EQ(decoded.file.checksums, (std::vector<int32_t>{-5, 7}));
+
+  struct Bad {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> longer = good;
+  longer.push_back(0);
+  const std::vector<Bad> bad = {
+      {"empty", {}},
+      {"shorter than the count says", std::vector<uint8_t>(good.begin(), good.end() - 4)},
+      {"longer than the count says", longer},
+      {"negative count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
+      {"absurd count", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}},
+  };
+  for (const Bad& b : bad) {
+    const SideFileResult result = DecodeSideFile(b.bytes.data(), b.bytes.size());
+    EXPECT_FALSE(result.ok) << b.what;
+    EXPECT_FALSE(result.error.empty()) << b.what;
+  }
+}
+
+TEST(ClassicHeader, FindsNameAndDataOffset) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool ok;
+    std::string name;
+    size_t offset;
+  };
+  const std::vector<Case> cases = {
+      {"the example header", "xxxxxxxxx?????NAME?????A?????B?????data", true, "NAME", 35},
+      {"question marks in the first nine bytes are skipped",
+       "?????????x?????report.doc?????1?????2?????", true, "report.doc", 42},
+      {"field 1 has text, fields 3 and 4 are empty", "123456789abc?????n???????????????", true, "n",
+       33},
+      {"three markers only", "xxxxxxxxx?????NAME?????A?????Bdata", false, "", 0},
+      {"too short", "xxxx", false, "", 0},
+      {"markers beyond the first 280 bytes", std::string(300, 'x') + "?????a?????b?????c?????",
+       false, "", 0},
+  };
+  for (const Case& c : cases) {
+    const ClassicHeader header =
+        ParseClassicHeader(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(header.ok, c.ok) << c.what;
+    if (!c.ok) {
+      EXPECT_FALSE(header.error.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(header.name, c.name) << c.what;
+    EXPECT_EQ(header.dataOffset, c.offset) << c.what;
+  }
+}
+
+TEST(ClassicHeader, OnlyBareNamesAreSafe) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "a\nb", "a\tb"})
+    EXPECT_FALSE(IsSafeBareName(bad)) << bad;
+  for (const char* good : {"report.doc", "..hidden", "a b.txt", "año.txt"})
+    EXPECT_TRUE(IsSafeBareName(good)) << good;
+}
+
+}  // namespace
+}  // namespace vorpa

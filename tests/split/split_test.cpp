@@ -1,0 +1,258 @@
+// The split engine and the one-file split: exact pieces and side file, the
+// refusals with their messages, and no set left behind by a failed run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "pieces/side_file.h"
+#include "split/corta_one.h"
+#include "split/split_files.h"
+#include "tests/fakes/failing_file.h"
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::TestForm;
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed = 1) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int32_t Stored(const std::vector<uint8_t>& piece) {
+  if (piece.empty()) return 1;
+  if (piece.size() == 1) return 0;
+  return static_cast<int32_t>(adler32(0, piece.data(), static_cast<uInt>(piece.size())));
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The set a split must produce, computed independently of the engine.
+void ExpectExactSet(const std::string& folder, const std::string& base,
+                    const std::vector<uint8_t>& source, int32_t pieceSize) {
+  std::vector<int32_t> checksums;
+  for (size_t at = 0, k = 0; at < source.size(); at += pieceSize, ++k) {
+    const std::vector<uint8_t> piece(source.begin() + at,
+                                     source.begin() + std::min(source.size(), at + pieceSize));
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%03zu", k);
+    EXPECT_EQ(ReadFile(folder + "/" + base + suffix), piece) << "piece " << k;
+    checksums.push_back(Stored(piece));
+  }
+  EXPECT_EQ(ReadFile(folder + "/" + base + ".crc"), EncodeSideFile(checksums));
+}
+
+TEST(SplitFiles, CutsExactPiecesAndSideFile) {
+  struct Case {
+    const char* what;
+    size_t length;
+    int32_t pieceSize;
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {"ten bytes in pieces of six", 10, 6, 2},
+      {"piece size + 1: the last piece is one byte", 4097, 4096, 2},
+      {"exact multiple", 3 * 5000, 5000, 3},
+      {"pieces larger than the copy buffer", (9u << 20) + 5, 4u << 20 | 3, 3},
+      {"1001 pieces: the last is named .1000", 1001, 1, 1001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    TestForm t;
+    const auto source = RandomBytes(c.length, static_cast<uint32_t>(c.length));
+    WriteFile(dir / "report.doc", source);
+    fs::create_directory(dir / "out");
+    ASSERT_TRUE(SplitFiles(t.form, dir / "report.doc", c.pieceSize, dir / "out", false));
+    ExpectExactSet(dir / "out", "report.doc", source, c.pieceSize);
+    EXPECT_EQ(Names(dir / "out").size(), c.pieces + 1);  // no temporary file left
+    EXPECT_TRUE(t.host.boxes.empty());
+    EXPECT_EQ(t.host.percents.back(), 100);
+  }
+}
+
+TEST(SplitFiles, OneBytePieceHasChecksumZero) {
+  TempFolder dir;
+  TestForm t;
+  WriteFile(dir / "f", {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_TRUE(SplitFiles(t.form, dir / "f", 6, dir.str() + "/", false));
+  const SideFileResult side = ReadSideFile(dir / "f.crc");
+  ASSERT_TRUE(side.ok);
+  EXPECT_EQ(side.file.lastPiece, 1);
+  EXPECT_EQ(side.file.checksums[1], 0);
+}
+
+TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
+  TempFolder dir;
+  TestForm t("ing");
+  WriteFile(dir / "f", RandomBytes(100));
+  EXPECT_FALSE(SplitFiles(t.form, dir / "f", 100, dir.str(), false));
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
+  EXPECT_EQ(t.host.boxes[0].title, " Wrong size");
+  EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+  EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
+}
+
+TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
+  TempFolder dir;
+  TestForm t("ing");
+  WriteFile(dir / "report.doc_kel", RandomBytes(50));
+  EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
+  EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"report.doc.zip"});
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text,
+            "Packed is smaller than the size of the split !\r\n\r\nso I "
+            "converted it in " +
+                dir / "report.doc.zip");
+  EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
+}
+
+TEST(SplitFiles, ReadOnlySourceStillSplits) {
+  TempFolder dir;
+  TestForm t;
+  const auto source = RandomBytes(5000);
+  WriteFile(dir / "ro", source);
+  fs::permissions(dir / "ro", fs::perms::owner_read);
+  fs::create_directory(dir / "out");
+  ASSERT_TRUE(SplitFiles(t.form, dir / "ro", 2000, dir / "out", false));
+  ExpectExactSet(dir / "out", "ro", source, 2000);
+}
+
+TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
+  for (int64_t budget : {0, 1000, 2500, 4999}) {
+    SCOPED_TRACE(budget);
+    TempFolder dir;
+    TestForm t;
+    WriteFile(dir / "f", RandomBytes(5000));
+    fs::create_directory(dir / "out");
+    auto left = std::make_shared<int64_t>(budget);
+    const bool ok = SplitFiles(t.form, dir / "f", 1000, dir / "out", false,
+                               [&] { return std::make_unique<testing::FailingOutputFile>(left); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Names(dir / "out").empty());
+    ASSERT_EQ(t.host.systemErrors.size(), 1u);
+    EXPECT_NE(t.host.systemErrors[0].find("No space left on device"), std::string::npos);
+  }
+}
+
+TEST(SplitFiles, UnwritableFolderTellsTheReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  TempFolder dir;
+  TestForm t;
+  WriteFile(dir / "f", RandomBytes(50));
+  fs::create_directory(dir / "ro");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(SplitFiles(t.form, dir / "f", 10, dir / "ro", false));
+  ASSERT_EQ(t.host.systemErrors.size(), 1u);
+  EXPECT_NE(t.host.systemErrors[0].find("Permission denied"), std::string::npos);
+}
+
+TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
+  TempFolder dir;
+  TestForm t("ing");
+  const auto source = RandomBytes(10000);
+  WriteFile(dir / "data.bin", source);
+  t.form.CheckDest.checked = true;
+  t.form.PieceSize = 1000;
+  t.host.files = {dir / "data.bin"};
+  std::string path;
+  ASSERT_TRUE(CortaONE(t.form, path));
+  t.form.PieceSize = 4000;
+  t.host.files = {dir / "data.bin"};
+  ASSERT_TRUE(CortaONE(t.form, path));
+  ExpectExactSet(dir.str(), "data.bin", source, 4000);
+  EXPECT_EQ(Names(dir.str()).size(), 5u);  // source, three pieces, side file
+  EXPECT_EQ(t.host.boxes.back().text, "The file  " + dir / "data.bin" + "  was processed  !");
+  EXPECT_EQ(t.host.boxes.back().title, " Kel Pro");
+  EXPECT_TRUE(t.form.FrmOpcEnabled);
+  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+}
+
+TEST(CortaONE, RefusalsShowTheirMessages) {
+  TempFolder dir;
+  WriteFile(dir / "small", RandomBytes(10));
+  struct Case {
+    const char* what;
+    std::string chosen;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"dialog cancelled", "", {}},
+      {"file too small", dir / "small", {"Are you kidding me?, The file is too small !"}},
+      {"file vanished", dir / "gone", {"I'm sorry, but I can't find that file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestForm t("ing");
+    t.form.PieceSize = 100;
+    t.host.files = {c.chosen};
+    std::string path;
+    EXPECT_FALSE(CortaONE(t.form, path));
+    EXPECT_EQ(t.host.Texts(), c.texts);
+    EXPECT_TRUE(t.form.FrmOpcEnabled);
+  }
+  EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"small"});
+}
+
+TEST(CortaONE, CommandLineSizeAnswersThatEndTheProgram) {
+  TempFolder dir;
+  WriteFile(dir / "f", RandomBytes(10));
+  for (const char* answer : {"", "abc", "0", "-3", "0.4", "2048", "1e10"}) {
+    SCOPED_TRACE(answer);
+    TestForm t;
+    t.host.inputs = {std::string(answer)};
+    std::string path = dir / "f";
+    EXPECT_THROW(CortaONE(t.form, path), EndAtOnce);
+  }
+  TestForm cancelled;
+  std::string path = dir / "f";
+  EXPECT_THROW(CortaONE(cancelled.form, path), EndAtOnce);
+}
+
+TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
+  TempFolder dir;
+  WriteFile(dir / "f", RandomBytes(5000));
+  TestForm t;
+  t.form.PieceSize = 1000;
+  t.host.files = {dir / "f"};
+  t.host.folders = {""};
+  t.host.answers = {vbYes};
+  std::string path;
+  EXPECT_FALSE(CortaONE(t.form, path));
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text,
+            "No selecciono una carpeta ! \r\n\r\n\xC2\xBF"
+            "Desea cancelar la operacion?");
+  EXPECT_EQ(t.host.boxes[0].style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
+}
+
+}  // namespace
+}  // namespace vorpa
