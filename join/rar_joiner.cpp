@@ -41,7 +41,7 @@ std::optional<std::string> ChooseDestination(Form1& form, const std::string& pat
     dest = form.qdir();
     if (Trim(dest).empty()) return std::nullopt;
   }
-  if (dest.back() != '/' && dest.back() != '\\') dest += '/';
+  if (dest.back() != '/') dest += '/';
   return dest;
 }
 
