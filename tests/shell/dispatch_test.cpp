@@ -1,0 +1,154 @@
+// The start-up: the first box, the one-argument rules and the zip dialogue.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/main_window.h"
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::TestForm;
+
+void Touch(const std::string& path, size_t size = 1) {
+  std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+}
+
+TEST(FormLoad, NoPathsOpensTheWindowWithoutABox) {
+  TestForm t;
+  const StartOutcome outcome = Form_Load(t.form, {});
+  EXPECT_TRUE(outcome.interactive);
+  EXPECT_TRUE(t.host.boxes.empty());
+  EXPECT_EQ(t.form.PieceSize, 3145728);
+  EXPECT_EQ(t.form.Captions[0].text, "Cortar");
+}
+
+TEST(FormLoad, FirstBoxShowsThePathsLowerCasedWhileFilesKeepTheirCase) {
+  TempFolder dir;
+  fs::create_directory(dir / "Data");
+  Touch(dir / "Data/FILM.AVI.003");
+  TestForm t;
+  Form_Load(t.form, {dir / "Data/FILM.AVI.003", dir / "Data/FILM.AVI.003"});
+  ASSERT_FALSE(t.host.boxes.empty());
+  const std::string shown = dir / "data/film.avi.003";  // the temporary folder is lower case
+  EXPECT_EQ(t.host.boxes[0].text, shown + " " + shown);
+  EXPECT_EQ(t.host.boxes[0].style, vbOKOnly);
+}
+
+TEST(FormLoad, LaterPiecesAreRefusedWithTheirMessages) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    std::string second;  // the text of the box after the first one
+  };
+  const Case cases[] = {
+      {"backup.003",
+       "It seems to be a part of the Kel 2 or 3 !\r\n\r\nMust indicate only the *.000 file !"},
+      {"backup.7", "It seems to be a Classic Kel file !\r\n\r\nMust indicate only the *.0 file !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Touch(dir / c.name);
+    TestForm t("ing");
+    const StartOutcome outcome = Form_Load(t.form, {dir / c.name});
+    EXPECT_EQ(outcome.status, 1);
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[1].text, c.second);
+    EXPECT_EQ(t.host.boxes[1].style, vbInformationOk);
+    EXPECT_EQ(t.host.boxes[1].title, " Kel Pro");
+  }
+}
+
+TEST(FormLoad, OtherFilesAreSplitAfterAskingTheSize) {
+  TempFolder dir;
+  for (const char* name : {"backup.10", "notes"}) {
+    SCOPED_TRACE(name);
+    Touch(dir / name, 10);
+    TestForm t("ing");
+    t.host.inputs = {std::string("abc")};
+    const StartOutcome outcome = Form_Load(t.form, {dir / name});
+    EXPECT_TRUE(outcome.endedAtOnce);
+    EXPECT_NE(outcome.status, 0);
+    ASSERT_EQ(t.host.prompts.size(), 1u);
+    EXPECT_EQ(t.host.prompts[0],
+              "Vorpa Pro 3|write an integer number and in Mb., the size of the split");
+  }
+}
+
+TEST(FormLoad, AFolderOrAMissingPathAsksForTheFile) {
+  TempFolder dir;
+  for (const std::string& path : {dir.str(), dir / "missing"}) {
+    TestForm t("ing");
+    const StartOutcome outcome = Form_Load(t.form, {path});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(t.host.prompts, std::vector<std::string>{" Select the file to split"});
+  }
+}
+
+TEST(ZipDialogue, NoTwiceDoesNothing) {
+  TempFolder dir;
+  Touch(dir / "archive.ZIP");
+  TestForm t("ing");
+  t.host.answers = {vbNo, vbNo};
+  const StartOutcome outcome = Form_Load(t.form, {dir / "archive.ZIP"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(t.host.Texts().back(), "Must OPEN the selected .Zip file?");
+  EXPECT_EQ(t.host.boxes.back().style, vbYesNoQuestion);
+  EXPECT_EQ(fs::directory_iterator(dir.str())->path().filename(), "archive.ZIP");
+}
+
+TEST(ZipDialogue, UnusableSizeEndsAtOnce) {
+  TempFolder dir;
+  Touch(dir / "a.zip", 100);
+  for (auto answer :
+       std::vector<std::optional<std::string>>{"0", "-3", "abc", "", "4096", std::nullopt}) {
+    TestForm t;
+    t.host.answers = {vbYes};
+    t.host.inputs = {answer};
+    const StartOutcome outcome = Form_Load(t.form, {dir / "a.zip"});
+    EXPECT_TRUE(outcome.endedAtOnce);
+    EXPECT_EQ(outcome.status, 1);
+  }
+}
+
+TEST(ZipDialogue, YesCutsTheArchiveIntoTheChosenFolder) {
+  TempFolder dir;
+  Touch(dir / "a.zip", (1 << 20) + 1);
+  fs::create_directory(dir / "out");
+  TestForm t("ing");
+  t.host.answers = {vbYes};
+  t.host.inputs = {std::string("1")};
+  t.host.folders = {dir / "out"};
+  const StartOutcome outcome = Form_Load(t.form, {dir / "a.zip"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.endedAtOnce);
+  EXPECT_EQ(t.host.Texts().back(), "The file  " + dir / "a.zip" + "  was processed  !");
+  EXPECT_EQ(fs::file_size(dir / "out/a.zip.001"), 1u);
+  EXPECT_EQ(fs::file_size(dir / "out/a.zip.crc"), 12u);
+}
+
+TEST(SeveralPaths, AFolderEmptiesTheListFirst) {
+  TempFolder dir;
+  fs::create_directories(dir / "tree/sub/deeper");
+  Touch(dir / "one");
+  Touch(dir / "two");
+  Touch(dir / "tree/b");
+  Touch(dir / "tree/a");
+  Touch(dir / "tree/.hidden");
+  Touch(dir / "tree/sub/deeper/d");
+  Touch(dir / "tree/sub/c");
+  TestForm t;
+  AddFolderTree(t.form, dir / "tree");
+  EXPECT_EQ(t.form.Lista1,
+            (std::vector<std::string>{dir / "tree/a", dir / "tree/b", dir / "tree/sub/c",
+                                      dir / "tree/sub/deeper/d"}));
+  EXPECT_TRUE(t.form.Lista2.empty());
+}
+
+}  // namespace
+}  // namespace vorpa

@@ -1,0 +1,142 @@
+// Form1's shared services: the catalogue, the languages and the destination prompt.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "shell/catalogue.h"
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+using testing::MemorySettings;
+using testing::TempFolder;
+using testing::TestForm;
+
+TEST(Catalogue, HoldsEveryTextExactly) {
+  int count = 0;
+  for (int base = 100; base <= 400; base += 100) {
+    for (int n = 1; n <= 92; ++n) {
+      if (n == 35 || (n > 57 && n < 80)) {
+        EXPECT_EQ(CatalogueText(base + n), "") << base + n;
+        continue;
+      }
+      EXPECT_FALSE(CatalogueText(base + n).empty()) << base + n;
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 276);
+  const std::pair<int, const char*> exact[] = {
+      {104, " Vorpa Pro 3"},
+      {304, " Kel Pro"},
+      {204, "Vorpa Pro 3"},
+      {404, " Vorpa Pro 3"},
+      {115, "  Norvane"},
+      {215, "  Norvane"},
+      {315, "  Norvane"},
+      {415, "  Norvane"},
+      {111, "La carpeta  "},
+      {112, "  fue procesada !"},
+      {333, "The file  "},
+      {334, "  was processed  !"},
+      {253, "Output File ("},
+      {255, " overwrite it? "},
+      {250, " Arquivo(s) extracted!"},
+      {249, " Arquivo(s) processado! "},
+      {285, "Destino, Origen"},
+      {480, "Cortar"},
+      {492, "Varios"},
+      {322, "You don't have write access to that path ! "},
+      {117, "Indique en numero enteros y en Mb., el tamaño del corte"},
+  };
+  for (const auto& [id, text] : exact) EXPECT_EQ(CatalogueText(id), text) << id;
+}
+
+TEST(Languages, FirstStartIsSpanishAndStoresIt) {
+  TestForm t;
+  t.settings.values.clear();
+  t.form.SelectStartupLanguage();
+  EXPECT_EQ(t.form.LanguageCode, "esp");
+  EXPECT_EQ(t.form.LanguageBase, 100);
+  EXPECT_EQ(t.form.CboIdioma, "Castellano");
+  EXPECT_EQ(t.settings.Get("pro", "idioma"), "esp");
+}
+
+TEST(Languages, UnknownStoredCodeMeansSpanish) {
+  TestForm t("klingon");
+  EXPECT_EQ(t.form.LanguageBase, 100);
+}
+
+TEST(Languages, PickingTheSameLanguageWritesNothing) {
+  TestForm t("por");
+  EXPECT_EQ(t.form.CboIdioma, "Portuguese");
+  t.settings.values.clear();
+  t.form.CboIdioma = "Portugues";
+  t.form.CboIdioma_Click();
+  EXPECT_TRUE(t.settings.values.empty());
+  EXPECT_EQ(t.form.Captions[0].text, CatalogueText(280));
+}
+
+TEST(Languages, PickingEnglishSwitchesEveryCaption) {
+  TestForm t;
+  t.form.ApplyCaptions();
+  EXPECT_EQ(t.form.Captions[12].text, "Archivo");
+  t.form.CboIdioma = "English";
+  t.form.CboIdioma_Click();
+  EXPECT_EQ(t.settings.Get("pro", "idioma"), "ing");
+  std::vector<std::string> captions;
+  for (const auto& c : t.form.Captions) captions.push_back(c.text);
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Split", "Join", "Pack", "Size", "Sfx-File", "Target, Source",
+                                      "+Files", "+Dirs", "Cancel", "No of files", "Size", "Split",
+                                      "File", "Directory", "Some files"}));
+  EXPECT_EQ(t.form.LoadMessage(14), " Something was wrong !");
+}
+
+TEST(Languages, IniStoreIsSharedWithQtSettingsFormat) {
+  TempFolder dir;
+  IniSettingsStore store(dir / "vorpa/vorpa.conf");
+  EXPECT_EQ(store.Get("pro", "idioma"), "");
+  store.Set("pro", "idioma", "gal");
+  std::ifstream in(dir / "vorpa/vorpa.conf");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "[pro]\nidioma=gal\n\n");
+  EXPECT_EQ(IniSettingsStore(dir / "vorpa/vorpa.conf").Get("pro", "idioma"), "gal");
+}
+
+TEST(DrawPercent, ClampsTheCallersValue) {
+  TestForm t;
+  double p = 150;
+  t.form.DrawPercent(p);
+  EXPECT_EQ(p, 100);
+  EXPECT_EQ(t.host.percents.back(), 100);
+  t.form.ShowPercent(-5);
+  EXPECT_EQ(t.host.percents.back(), 0);
+}
+
+TEST(Qdir, AsksAgainUntilAFolderOrYes) {
+  TempFolder dir;
+  TestForm t("ing");
+  t.host.folders = {"", dir / "missing", dir.str()};
+  t.host.answers = {vbNo, vbNo};
+  EXPECT_EQ(t.form.qdir(), dir.str());
+  EXPECT_EQ(t.form.TargetFolder, dir.str());
+  ASSERT_EQ(t.host.boxes.size(), 2u);
+  EXPECT_EQ(t.host.boxes[0].text,
+            "You didn't select a directory ! \r\n\r\nDo you want to cancel this?");
+  EXPECT_EQ(t.host.boxes[1].text,
+            "You don't have write access to that path ! \r\n\r\nDo you want to cancel this?");
+  EXPECT_EQ(t.host.boxes[1].title, " Vorpa Pro 3");
+  EXPECT_EQ(t.host.prompts.front(), "Select the target directory");
+
+  t.host.folders = {""};
+  t.host.answers = {vbYes};
+  EXPECT_EQ(t.form.qdir(), "");
+  EXPECT_EQ(t.form.TargetFolder, "");
+}
+
+}  // namespace
+}  // namespace vorpa

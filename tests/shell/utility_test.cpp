@@ -1,0 +1,104 @@
+// The utility module's texts and file helpers.
+
+#include "shell/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+using testing::TempFolder;
+
+TEST(PathPieces, BothSeparators) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"c:\\a\\b.txt", "b.txt", "c:\\a\\"},
+      {"b.txt", "b.txt", ""},
+      {"/home/u/b.txt", "b.txt", "/home/u/"},
+      {"/home/u\\odd/b", "b", "/home/u\\odd/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+  }
+  EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
+  EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
+  EXPECT_EQ(TrimAtNull(std::string("ab\0cd", 5)), "ab");
+}
+
+TEST(SizeText, ThreeSignificantDigits) {
+  struct Case {
+    int64_t bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0 bytes"},       {999, "999 bytes"},      {1000, "0.98 KB"},   {1536, "1.50 KB"},
+      {10240, "10.0 KB"},   {102400, "100 KB"},      {1022976, "999 KB"}, {1022977, "0.98 MB"},
+      {1048576, "1.00 MB"}, {3221225472, "3.00 GB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+  EXPECT_EQ(ShortNumberText(100.5), "100");
+  EXPECT_EQ(ShortNumberText(101.5), "102");
+}
+
+TEST(ThousandsText, GroupsOfThree) {
+  EXPECT_EQ(ThousandsText(int64_t{1234}), "1,234 ");
+  EXPECT_EQ(ThousandsText(int64_t{7}), "7 ");
+  EXPECT_EQ(ThousandsText(int64_t{1000000}), "1,000,000 ");
+  EXPECT_EQ(ThousandsText(int64_t{0}), " ");
+  EXPECT_EQ(ThousandsText("abc"), "0 ");
+}
+
+TEST(IsWritableFolder, ProbesWithoutTouchingUserFiles) {
+  TempFolder dir;
+  std::ofstream(dir / "hola.bkr") << "mine";
+  EXPECT_TRUE(IsWritableFolder(dir.str()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "hola.bkr"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_FALSE(IsWritableFolder(dir / "missing"));
+  EXPECT_FALSE(IsWritableFolder(dir / "hola.bkr"));
+  EXPECT_FALSE(IsWritableFolder("/proc"));
+}
+
+TEST(FileHelpers, ExistsDeleteLongName) {
+  TempFolder dir;
+  std::ofstream(dir / "f") << "x";
+  EXPECT_TRUE(FileExists(dir / "f"));
+  EXPECT_FALSE(FileExists(dir.str()));
+  EXPECT_TRUE(DeleteIfExists(dir / "f"));
+  EXPECT_FALSE(FileExists(dir / "f"));
+  EXPECT_TRUE(DeleteIfExists(dir / "f"));
+
+  std::filesystem::create_directory(dir / "My Dir");
+  std::ofstream(dir / "My Dir/Report.DOC") << "x";
+  EXPECT_EQ(LongName(dir / "My Dir/./Report.DOC"), dir / "My Dir/Report.DOC");
+  EXPECT_EQ(LongName(dir / "My Dir/"), dir / "My Dir");
+  EXPECT_EQ(LongName(dir / "nothing"), "");
+  EXPECT_EQ(LongName(""), "");
+}
+
+TEST(ParseNumberAnswer, WholeNumbersHalvesToEven) {
+  double value = 0;
+  EXPECT_TRUE(ParseNumberAnswer(" 2 ", value));
+  EXPECT_EQ(value, 2);
+  EXPECT_TRUE(ParseNumberAnswer("2.5", value));
+  EXPECT_EQ(value, 2);
+  EXPECT_TRUE(ParseNumberAnswer("3.5", value));
+  EXPECT_EQ(value, 4);
+  for (const char* bad : {"", "abc", "2x", "nan", "inf"})
+    EXPECT_FALSE(ParseNumberAnswer(bad, value));
+}
+
+}  // namespace
+}  // namespace vorpa
