@@ -10,10 +10,8 @@
 
 #include "frontend/console/console_host.h"
 #include "frontend/qt/run_window.h"
-#include "platform/desktop/paths.h"
-#include "platform/desktop/settings_store.h"
 #include "shell/main_window.h"
-#include "zipcomponent/zip_unzip.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -32,10 +30,8 @@ int RunConsole(const std::vector<std::string>& paths) {
     host.PrintUsage();
     return 0;
   }
-  vorpa::IniSettingsStore settings(vorpa::DefaultSettingsPath());
-  vorpazip::ZipUnzip vbZip;
-  vorpa::Form1 form(host, settings, vbZip, vorpa::SystemFolder());
-  return vorpa::Form_Load(form, paths).status;
+  vorpa::Session session(host);
+  return vorpa::Form_Load(session.form, paths).status;
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <QMessageBox>
 
 #include "frontend/qt/qt_host.h"
-#include "platform/desktop/paths.h"
-#include "platform/desktop/settings_store.h"
 #include "shell/main_window.h"
-#include "zipcomponent/zip_unzip.h"
+#include "shell/session.h"
 
 namespace vorpa {
 
@@ -15,10 +13,8 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vorpapro"));
   QtHost host;
-  IniSettingsStore settings(DefaultSettingsPath());
-  vorpazip::ZipUnzip vbZip;
-  Form1 form(host, settings, vbZip, SystemFolder());
-  const StartOutcome outcome = Form_Load(form, paths);
+  Session session(host);
+  const StartOutcome outcome = Form_Load(session.form, paths);
   if (!outcome.interactive) return outcome.status;
   // The main window is still to come: until then the program tells how to
   // hand it a file, which is what the file manager and "Send To" do.
