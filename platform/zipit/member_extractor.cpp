@@ -101,6 +101,16 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Starts writing back what is written so far, so that the disk works while the
+// rest is decompressed and the final fsync has little left to wait for.
+void StartWriteBack(int fd, zip_uint64_t& started, zip_uint64_t written) {
+  constexpr zip_uint64_t kStep = 8 << 20;
+  if (written - started < kStep) return;
+  ::sync_file_range(fd, static_cast<off64_t>(started), static_cast<off64_t>(written - started),
+                    SYNC_FILE_RANGE_WRITE);
+  started = written;
+}
+
 // Copies exactly the stored size; libzip checks the CRC-32 when the member's
 // end is read, so the loop always reads on to that end.
 bool CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int out) {
@@ -108,6 +118,7 @@ bool CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int out) {
   if (file == nullptr) return false;
   static std::vector<char> buffer(1 << 20);
   zip_uint64_t total = 0;
+  zip_uint64_t writeBackStarted = 0;
   bool ok = true;
   while (ok) {
     const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
@@ -117,6 +128,7 @@ bool CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, int out) {
     }
     total += static_cast<zip_uint64_t>(n);
     ok = total <= size && WriteAll(out, buffer.data(), static_cast<size_t>(n));
+    if (ok) StartWriteBack(out, writeBackStarted, total);
   }
   zip_fclose(file);
   return ok;

@@ -1,6 +1,7 @@
 #include "platform/zipit/pending_archive.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,22 @@ std::string ReserveTempName(const std::string& path) {
   ::close(fd);
   return buffer.data();
 }
+
+// Each member's compressor takes a few hundred KiB; left alone, the allocator
+// hands that memory back after every member and faults it in again, which was
+// most of the time spent packing many small files.
+class KeepHeapWhileWriting {
+ public:
+  static constexpr int kKeep = 64 << 20;
+  static constexpr int kDefaultTrim = 128 << 10;
+  KeepHeapWhileWriting() { ::mallopt(M_TRIM_THRESHOLD, kKeep); }
+  ~KeepHeapWhileWriting() {
+    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrim);
+    ::malloc_trim(0);
+  }
+  KeepHeapWhileWriting(const KeepHeapWhileWriting&) = delete;
+  KeepHeapWhileWriting& operator=(const KeepHeapWhileWriting&) = delete;
+};
 
 }  // namespace
 
@@ -79,7 +96,10 @@ bool PendingArchive::CommitEmpty() {
 }
 
 bool PendingArchive::CommitMembers() {
-  if (zip_close(zip_) != 0) return false;
+  {
+    const KeepHeapWhileWriting keep;
+    if (zip_close(zip_) != 0) return false;
+  }
   zip_ = nullptr;
   if (tempPath_.empty()) {
     // libzip replaced the archive by rename; make the new bytes durable.
