@@ -93,48 +93,61 @@ struct Refusal {
   const char* titleIng;
 };
 
-std::string Header(TempFolder& f, const std::string& nineAndFields) {
-  WriteText(f / "x.0", nineAndFields + "payload");
-  return f / "x.0";
+// A piece 0 that holds only this header text and a little data.
+std::function<std::string(TempFolder&, TestForm&)> FirstPieceWith(const std::string& header) {
+  return [header](TempFolder& f, TestForm& t) {
+    t.form.CheckDest.checked = true;
+    WriteText(f / "x.0", header + "payload");
+    return f / "x.0";
+  };
+}
+
+// A set x.0 … x.<count-1> without piece `removed`.
+std::function<std::string(TempFolder&, TestForm&)> SetWithout(size_t length, int removed) {
+  return [length, removed](TempFolder& f, TestForm& t) {
+    WriteClassicSet(f / "x", "out.bin", length, 10, 10);
+    std::filesystem::remove(ClassicPieceName(f / "x", removed));
+    t.form.CheckDest.checked = true;
+    return f / "x.0";
+  };
+}
+
+Refusal MissingPiece(const char* what, size_t length, int removed) {
+  const std::string name = "/x." + std::to_string(removed);
+  return {what,
+          SetWithout(length, removed),
+          [name](const std::string& f) {
+            return "Lo siento NO puedo hallar el archivo [" + f + name +
+                   "] \r\nLa operacion se cancelara ......";
+          },
+          [name](const std::string& f) {
+            return "I'm sorry, but I can't find that file [" + f + name +
+                   "] \r\nThe process will be canceled ......";
+          },
+          vbCritical,
+          " Algo esta mal !",
+          " Something was wrong !"};
+}
+
+Refusal BadHeader(const char* what, const std::string& header, const std::string& reason) {
+  return {what,
+          FirstPieceWith(header),
+          [reason](const std::string& f) {
+            return "El archivo  " + f + "/x.0 \r\n" + reason +
+                   "\r\n\r\nLa operacion se cancelara ......";
+          },
+          [reason](const std::string& f) {
+            return "The file  " + f + "/x.0 \r\n" + reason +
+                   "\r\n\r\nThe process will be canceled ......";
+          },
+          vbCritical,
+          " Algo esta mal !",
+          " Something was wrong !"};
 }
 
 const Refusal kRefusals[] = {
-    {"PieceThreeOfFiveMissing",
-     [](TempFolder& f, TestForm& t) {
-       WriteClassicSet(f / "x", "out.bin", 60, 10, 10);
-       std::filesystem::remove(f / "x.3");
-       t.form.CheckDest.checked = true;
-       return f / "x.0";
-     },
-     [](const std::string& f) {
-       return "Lo siento NO puedo hallar el archivo [" + f +
-              "/x.3] \r\n"
-              "La operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "I'm sorry, but I can't find that file [" + f +
-              "/x.3] \r\n"
-              "The process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
-    {"OnlyPieceTwoPresent",
-     [](TempFolder& f, TestForm& t) {
-       WriteClassicSet(f / "x", "out.bin", 30, 10, 10);
-       std::filesystem::remove(f / "x.1");
-       t.form.CheckDest.checked = true;
-       return f / "x.0";
-     },
-     [](const std::string& f) {
-       return "Lo siento NO puedo hallar el archivo [" + f +
-              "/x.1] \r\n"
-              "La operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "I'm sorry, but I can't find that file [" + f +
-              "/x.1] \r\n"
-              "The process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    MissingPiece("PieceThreeOfFiveMissing", 60, 3),
+    MissingPiece("OnlyPieceTwoPresent", 30, 1),
     {"OverwriteDeclined",
      [](TempFolder& f, TestForm& t) {
        WriteClassicSet(f / "x", "out.bin", 30, 10, 10);
@@ -150,86 +163,17 @@ const Refusal kRefusals[] = {
        return "Target file (" + f + "/out.bin) already exists.\r\nOverwrite it?";
      },
      vbYesNoQuestion, " Confirme", " Confirm"},
-    {"ThirdMarkerMissing",
-     [](TempFolder& f, TestForm& t) {
-       t.form.CheckDest.checked = true;
-       return Header(f, "xxxxxxxxx?????a.txt?????A");
-     },
-     [](const std::string& f) {
-       return "El archivo  " + f +
-              "/x.0 \r\nthe first piece has no valid header (marker 3 of 4 "
-              "is missing)\r\n\r\nLa operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "The file  " + f +
-              "/x.0 \r\nthe first piece has no valid header (marker 3 of 4 "
-              "is missing)\r\n\r\nThe process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
-    {"MarkersPastTheFirst280Bytes",
-     [](TempFolder& f, TestForm& t) {
-       t.form.CheckDest.checked = true;
-       return Header(f, "xxxxxxxxx?????a.txt?????A?????" + std::string(260, 'B') + "?????");
-     },
-     [](const std::string& f) {
-       return "El archivo  " + f +
-              "/x.0 \r\nthe first piece has no valid header (marker 4 of 4 "
-              "is missing)\r\n\r\nLa operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "The file  " + f +
-              "/x.0 \r\nthe first piece has no valid header (marker 4 of 4 "
-              "is missing)\r\n\r\nThe process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
-    {"EmptyName",
-     [](TempFolder& f, TestForm& t) {
-       t.form.CheckDest.checked = true;
-       return Header(f, "xxxxxxxxx??????????A?????B?????");
-     },
-     [](const std::string& f) {
-       return "El archivo  " + f +
-              "/x.0 \r\nthe header names no file\r\n\r\n"
-              "La operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "The file  " + f +
-              "/x.0 \r\nthe header names no file\r\n\r\n"
-              "The process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
-    {"NameWithAFolder",
-     [](TempFolder& f, TestForm& t) {
-       t.form.CheckDest.checked = true;
-       return Header(f, "xxxxxxxxx?????..\\..\\evil.bat?????A?????B?????");
-     },
-     [](const std::string& f) {
-       return "El archivo  " + f +
-              "/x.0 \r\nthe header names the file \"..\\..\\evil.bat\", "
-              "which cannot be used as a file name\r\n\r\nLa operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "The file  " + f +
-              "/x.0 \r\nthe header names the file \"..\\..\\evil.bat\", "
-              "which cannot be used as a file name\r\n\r\nThe process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
-    {"NameWithAControlCharacter",
-     [](TempFolder& f, TestForm& t) {
-       t.form.CheckDest.checked = true;
-       return Header(f, "xxxxxxxxx?????a\nb?????A?????B?????");
-     },
-     [](const std::string& f) {
-       return "El archivo  " + f +
-              "/x.0 \r\nthe header names the file \"a?b\", "
-              "which cannot be used as a file name\r\n\r\nLa operacion se cancelara ......";
-     },
-     [](const std::string& f) {
-       return "The file  " + f +
-              "/x.0 \r\nthe header names the file \"a?b\", "
-              "which cannot be used as a file name\r\n\r\nThe process will be canceled ......";
-     },
-     vbCritical, " Algo esta mal !", " Something was wrong !"},
+    BadHeader("ThirdMarkerMissing", "xxxxxxxxx?????a.txt?????A",
+              "the first piece has no valid header (marker 3 of 4 is missing)"),
+    BadHeader("MarkersPastTheFirst280Bytes",
+              "xxxxxxxxx?????a.txt?????A?????" + std::string(260, 'B') + "?????",
+              "the first piece has no valid header (marker 4 of 4 is missing)"),
+    BadHeader("EmptyName", "xxxxxxxxx??????????A?????B?????", "the header names no file"),
+    BadHeader("NameWithAFolder", "xxxxxxxxx?????..\\..\\evil.bat?????A?????B?????",
+              "the header names the file \"..\\..\\evil.bat\", which cannot be used as a file "
+              "name"),
+    BadHeader("NameWithAControlCharacter", "xxxxxxxxx?????a\nb?????A?????B?????",
+              "the header names the file \"a?b\", which cannot be used as a file name"),
 };
 
 class ClassicRefusal : public ::testing::TestWithParam<std::tuple<Refusal, const char*>> {};

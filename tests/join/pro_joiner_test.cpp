@@ -129,11 +129,14 @@ struct Refusal {
   std::function<std::vector<Box>(const std::string& folder)> ing;
 };
 
-std::string SetWithoutPiece3(TempFolder& f, TestForm& t) {
-  WriteProSet(f / "a.txt", Pattern(50), 10);
-  std::filesystem::remove(f / "a.txt.003");
-  t.form.CheckDest.checked = true;
-  return f / "a.txt.000";
+// The set a.txt.000 … a.txt.004 without one piece, joined next to itself.
+std::function<std::string(TempFolder&, TestForm&)> SetWithout(const std::string& piece) {
+  return [piece](TempFolder& f, TestForm& t) {
+    WriteProSet(f / "a.txt", Pattern(50), 10);
+    std::filesystem::remove(f / piece);
+    t.form.CheckDest.checked = true;
+    return f / "a.txt.000";
+  };
 }
 
 std::string SetWhoseSideFileCountsThree(TempFolder& f, TestForm& t) {
@@ -176,13 +179,6 @@ std::string TargetExistsAnswerNo(TempFolder& f, TestForm& t) {
   return f / "a.txt.000";
 }
 
-std::string FirstPieceMissing(TempFolder& f, TestForm& t) {
-  WriteProSet(f / "a.txt", Pattern(50), 10);
-  std::filesystem::remove(f / "a.txt.000");
-  t.form.CheckDest.checked = true;
-  return f / "a.txt.000";
-}
-
 std::string SideFileTooShort(TempFolder& f, TestForm& t) {
   WriteProSet(f / "a.txt", Pattern(50), 10);
   WriteBytes(f / "a.txt.crc", Bytes{4, 0, 0, 0, 1, 2});
@@ -190,33 +186,25 @@ std::string SideFileTooShort(TempFolder& f, TestForm& t) {
   return f / "a.txt.000";
 }
 
+std::function<std::vector<Box>(const std::string&)> MissingPieceBoxes(const std::string& language,
+                                                                      const std::string& piece) {
+  return [language, piece](const std::string& f) {
+    if (language == "esp") {
+      return std::vector<Box>{{"Lo siento NO puedo hallar el archivo " + f + piece +
+                                   " \r\nLa operacion se cancelara ......",
+                               vbCritical, " Algo esta mal !"}};
+    }
+    return std::vector<Box>{{"I'm sorry, but I can't find that file " + f + piece +
+                                 " \r\nThe process will be canceled ......",
+                             vbCritical, " Something was wrong !"}};
+  };
+}
+
 const Refusal kRefusals[] = {
-    {"MissingPiece", SetWithoutPiece3,
-     [](const std::string& f) {
-       return std::vector<Box>{{"Lo siento NO puedo hallar el archivo " + f +
-                                    "/a.txt.003 \r\n"
-                                    "La operacion se cancelara ......",
-                                vbCritical, " Algo esta mal !"}};
-     },
-     [](const std::string& f) {
-       return std::vector<Box>{{"I'm sorry, but I can't find that file " + f +
-                                    "/a.txt.003 \r\n"
-                                    "The process will be canceled ......",
-                                vbCritical, " Something was wrong !"}};
-     }},
-    {"FirstPieceMissing", FirstPieceMissing,
-     [](const std::string& f) {
-       return std::vector<Box>{{"Lo siento NO puedo hallar el archivo " + f +
-                                    "/a.txt.000 \r\n"
-                                    "La operacion se cancelara ......",
-                                vbCritical, " Algo esta mal !"}};
-     },
-     [](const std::string& f) {
-       return std::vector<Box>{{"I'm sorry, but I can't find that file " + f +
-                                    "/a.txt.000 \r\n"
-                                    "The process will be canceled ......",
-                                vbCritical, " Something was wrong !"}};
-     }},
+    {"MissingPiece", SetWithout("a.txt.003"), MissingPieceBoxes("esp", "/a.txt.003"),
+     MissingPieceBoxes("ing", "/a.txt.003")},
+    {"FirstPieceMissing", SetWithout("a.txt.000"), MissingPieceBoxes("esp", "/a.txt.000"),
+     MissingPieceBoxes("ing", "/a.txt.000")},
     {"SideFileCountDiffers", SetWhoseSideFileCountsThree,
      [](const std::string&) {
        return std::vector<Box>{
