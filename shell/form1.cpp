@@ -62,6 +62,21 @@ std::string Form1::qdir() {
   }
 }
 
+void Form1::cancelar_Click() {
+  Lista1Enabled = true;
+  Lista1.clear();
+  Lista2.clear();
+  FrmOpcEnabled = true;
+  FrmOpcTop = kParkedOptionsTop;
+  WindowHeight = kCompactHeight;
+  FraMainEnabled = true;
+  FraMasEnabled = true;
+  CheckPack = {false, true, true};
+  CheckSfx.checked = false;
+  CheckSfx.visible = false;
+  host.StateChanged();
+}
+
 void Form1::SelectStartupLanguage() {
   std::string code = settings.Get(kSettingsApp, kLanguageKey);
   if (code.empty()) {

@@ -84,6 +84,10 @@ class Form1 : public FormState {
   // Asks for a writable destination folder; empty text when the user gives up.
   std::string qdir();
 
+  // Back to the start state: both lists empty, compact window, every frame
+  // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
+  void cancelar_Click();
+
   void SelectStartupLanguage();
   void ApplyCaptions();
   // The user picked an entry of the language selector (its text in CboIdioma).

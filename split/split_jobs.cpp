@@ -1,11 +1,176 @@
 #include "split/split_jobs.h"
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "pieces/piece_set.h"
+#include "platform/desktop/paths.h"
+#include "platform/files/posix_file.h"
+#include "shell/utility.h"
+#include "split/split_files.h"
+#include "zipcomponent/zip_unzip.h"
+
 namespace vorpa {
+namespace {
+
+constexpr const char* kFixedTitle = " Vorpa Pro 3";
+constexpr const char* kPlainTitle = "Vorpa Pro 3";
+
+// When the chosen folder cannot be written the archive goes to the home
+// folder as vorpa_ + month, day, hour, minute (7 March 09:05 → vorpa_3795).
+std::string TemporaryArchiveName(const std::string& ending) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return JoinPath(HomeFolder(), "vorpa_" + std::to_string(local.tm_mon + 1) +
+                                    std::to_string(local.tm_mday) + std::to_string(local.tm_hour) +
+                                    std::to_string(local.tm_min) + ending);
+}
+
+// Next to the files when "Destino = Origen" is ticked and they all share one
+// writable folder; asked for otherwise. Empty when the user gave up.
+std::string ListFolder(Form1& form) {
+  if (form.CheckDest.checked) {
+    const std::string folder = FolderOf(form.Lista1.front());
+    bool shared = true;
+    for (const std::string& item : form.Lista1) shared = shared && FolderOf(item) == folder;
+    if (shared && !folder.empty() && IsWritableFolder(folder)) return folder;
+  }
+  return form.qdir();
+}
+
+std::string WithZipExtension(std::string name) {
+  if (name.size() >= 4 && name[name.size() - 4] == '.') {
+    if (ToLower(name.substr(name.size() - 4)) != ".zip") name.replace(name.size() - 4, 4, ".zip");
+    return name;
+  }
+  return name + ".zip";
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool Refuse(Form1& form, int first) {
+  form.host.MsgBox(form.LoadMessage(first) + "\r\n\r\n" + form.LoadMessage(24), vbCritical,
+                   kFixedTitle);
+  form.cancelar_Click();
+  return false;
+}
+
+// The archive's name for the job, or empty text when the job ends here.
+std::string ArchiveName(Form1& form, bool pack) {
+  const std::string ending = pack ? ".zip" : "_kel";
+  std::string name;
+  if (form.Lista1.size() == 1) {
+    name = form.Lista1.front() + ending;
+  } else {
+    const int prompt = pack ? (form.CheckSfx.checked ? 25 : 26) : 28;
+    const auto answer = form.host.InputBox(form.LoadMessage(prompt), kPlainTitle, "");
+    if (!answer || answer->empty()) {
+      if (!pack) throw EndAtOnce{1};
+      Refuse(form, 27);
+      return {};
+    }
+    const std::string folder = ListFolder(form);
+    if (Trim(folder).empty()) {
+      form.cancelar_Click();
+      return {};
+    }
+    name = JoinPath(folder, *answer) + (pack ? "" : ending);
+  }
+  if (pack) name = WithZipExtension(name);
+  if (!IsWritableFolder(FolderOf(name).empty() ? "." : FolderOf(name))) {
+    name = TemporaryArchiveName(ending);
+  }
+  return name;
+}
+
+struct Packing {
+  bool made = false;
+  std::string error;  // the description of an error raised while packing
+};
+
+Packing PackList(Form1& form, const std::string& archive) {
+  BusyGuard busy(form.host);
+  Packing packing;
+  try {
+    form.vbZip.SetFilename(archive);
+    form.vbZip.Add(form.Lista1, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+  } catch (const vorpazip::ComponentError& error) {
+    packing.error = error.what();
+  }
+  packing.made = FileExists(archive);
+  return packing;
+}
+
+void ReportFailure(Form1& form, const Packing& packing) {
+  form.host.MsgBox(form.LoadMessage(14) + "\r\n" + packing.error, vbInformation,
+                   form.LoadMessage(15));
+}
+
+void ReportPacked(Form1& form, const std::string& archive) {
+  int64_t total = 0;
+  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  const std::string count = Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size())));
+  form.host.MsgBox(form.LoadMessage(29) + Upper(archive) + " !\r\n\r\n" + form.LoadMessage(32) +
+                       SizeText(FileLength(archive)) + "\r\n" + form.LoadMessage(30) + count +
+                       form.LoadMessage(31) + SizeText(total),
+                   vbInformation, kFixedTitle);
+}
+
+bool SplitArchive(Form1& form, const std::string& archive, const Packing& packing) {
+  bool ok = false;
+  {
+    BusyGuard busy(form.host);
+    DeleteIfExists(archive + ".exe");
+    ProbePieces([&](int k) {
+      const std::string piece = ProPieceName(archive, k);
+      return FileExists(piece) && DeleteIfExists(piece);
+    });
+    if (FileExists(archive)) {
+      ok = SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
+    } else {
+      form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+    }
+    DeleteIfExists(archive);
+  }
+  const std::string shown = archive.substr(0, archive.size() - 4);
+  if (ok) {
+    form.host.MsgBox(form.LoadMessage(33) + shown + form.LoadMessage(34), vbInformation,
+                     form.LoadMessage(13));
+    form.ShowPercent(0);
+  } else {
+    ReportFailure(form, packing);
+  }
+  return ok;
+}
+
+}  // namespace
 
 bool cortar_dos_Click(Form1& form) {
-  form.host.ReportSystemError(form.Lista1.empty() ? std::string() : form.Lista1.front(),
-                              "splitting several files at once is not available yet");
-  return false;
+  form.FraMasEnabled = false;
+  form.Lista1Enabled = false;
+  form.host.StateChanged();
+  if (form.Lista1.empty()) return Refuse(form, 23);
+  const bool pack = form.JobMode == "pack";
+  const std::string archive = ArchiveName(form, pack);
+  if (archive.empty()) return false;
+
+  const Packing packing = PackList(form, archive);
+  bool ok = false;
+  if (!pack) {
+    ok = SplitArchive(form, archive, packing);
+  } else if (packing.made) {
+    ReportPacked(form, archive);
+    ok = true;
+  } else {
+    ReportFailure(form, packing);
+  }
+  form.cancelar_Click();
+  return ok;
 }
 
 }  // namespace vorpa

@@ -1,0 +1,107 @@
+// The list job behind the go button and the several-paths start.
+
+#include "split/split_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "tests/fakes/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::TestForm;
+
+void WriteRandom(const std::string& path, size_t size) {
+  std::mt19937 random(static_cast<uint32_t>(size));
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool EngineInstalled() {
+  return fs::exists(TestForm::SysDir() + "libzipit.so");
+}
+
+TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    int items;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty list", "cortar", 0,
+       "You have no select any file !\r\n\r\nThe process will be canceled ......"},
+      {"no name for a pack of several files", "pack", 2,
+       "You didn't write the name of the file !\r\n\r\nThe process will be canceled ......"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    TestForm t("ing");
+    for (int i = 0; i < c.items; ++i) t.form.Lista1.push_back(dir / std::to_string(i));
+    t.form.JobMode = c.mode;
+    t.form.WindowHeight = FormState::kExpandedHeight;
+    t.host.inputs = {std::string()};
+    EXPECT_FALSE(cortar_dos_Click(t.form));
+    EXPECT_EQ(t.host.Texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+    EXPECT_TRUE(t.form.Lista1.empty());
+    EXPECT_EQ(t.form.WindowHeight, FormState::kCompactHeight);
+    EXPECT_TRUE(t.form.FraMasEnabled);
+  }
+}
+
+TEST(ListJob, NoNameForACutOfSeveralFilesEndsTheProgram) {
+  TestForm t;
+  t.form.Lista1 = {"/a", "/b"};
+  t.form.JobMode = "cortar";
+  EXPECT_THROW(cortar_dos_Click(t.form), EndAtOnce);
+}
+
+TEST(ListJob, SeveralFilesArePackedAndCut) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "b", 4000);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "a", dir / "b"};
+  t.form.JobMode = "cortar";
+  t.form.PieceSize = 4096;
+  t.host.inputs = {std::string("backup")};
+  t.host.folders = {dir / "out"};
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_EQ(t.host.Texts().back(), "The file  " + dir / "out/backup" + "  was processed  !");
+  EXPECT_EQ(t.host.boxes.back().title, "  Done !");
+  EXPECT_TRUE(fs::exists(dir / "out/backup_kel.000"));
+  EXPECT_TRUE(fs::exists(dir / "out/backup_kel.001"));
+  EXPECT_TRUE(fs::exists(dir / "out/backup_kel.crc"));
+  EXPECT_FALSE(fs::exists(dir / "out/backup_kel"));
+  EXPECT_TRUE(t.form.Lista1.empty());
+}
+
+TEST(ListJob, OneFileIsPackedNextToItself) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteRandom(dir / "report.doc", 2000);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "report.doc"};
+  t.form.JobMode = "pack";
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_TRUE(fs::exists(dir / "report.doc.zip"));
+  std::string upper = dir / "report.doc.zip";
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string text = t.host.Texts().back();
+  EXPECT_EQ(text.substr(0, text.find(" !")), "File was created " + upper);
+  EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorpa
