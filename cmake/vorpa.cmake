@@ -24,3 +24,13 @@ function(vorpa_embed out_var input symbol)
     VERBATIM)
   set(${out_var} ${output} PARENT_SCOPE)
 endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt.
+function(vorpa_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -129,18 +129,11 @@ void OutputFile::StartWriteBack() {
 }
 
 bool OutputFile::Finish() {
-  if (fd_ < 0) return false;
-  if (::fsync(fd_) != 0) {
+  if (fd_ >= 0 && ::fsync(fd_) != 0) {
     error_ = errno;
     return false;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    error_ = errno;
-    return false;
-  }
-  return true;
+  return Close();
 }
 
 bool OutputFile::Close() {
