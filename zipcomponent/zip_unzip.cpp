@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/desktop/paths.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -63,7 +64,7 @@ ZipUnzipEvents& ZipUnzip::Events() {
 
 vorpa::zipit::ZipitLibrary& ZipUnzip::Engine() {
   if (!engine_) {
-    engine_ = std::make_unique<vorpa::zipit::ZipitLibrary>(vorpa::zipit::ComponentFolder() +
+    engine_ = std::make_unique<vorpa::zipit::ZipitLibrary>(vorpa::SystemFolder() +
                                                            vorpa::zipit::kLibraryName);
   }
   return *engine_;

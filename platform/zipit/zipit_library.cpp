@@ -1,24 +1,8 @@
 #include "platform/zipit/zipit_library.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace vorpa::zipit {
-
-std::string ComponentFolder() {
-  if (const char* folder = std::getenv("VORPA_SYSDIR"); folder != nullptr && *folder != '\0') {
-    std::string text = folder;
-    if (text.back() != '/') text += '/';
-    return text;
-  }
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const auto folder = error ? std::filesystem::path(".") : program.parent_path();
-  return (folder / ".." / "lib" / "vorpapro").string() + "/";
-}
 
 ZipitLibrary::~ZipitLibrary() {
   if (handle_ != nullptr) ::dlclose(handle_);

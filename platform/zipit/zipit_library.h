@@ -22,10 +22,6 @@ class EngineMissing : public std::runtime_error {
   int32_t number_;
 };
 
-// $VORPA_SYSDIR when set, else <folder of the executable>/../lib/vorpapro/;
-// always ends with '/'.
-std::string ComponentFolder();
-
 class ZipitLibrary {
  public:
   // Nothing is loaded until a function is first asked for.
