@@ -11,7 +11,7 @@
 namespace vorpa::zipformat {
 
 size_t MemoryBytes::ReadAt(uint64_t offset, void* buffer, size_t n) const {
-  if (offset >= bytes_.size()) return 0;
+  if (n == 0 || offset >= bytes_.size()) return 0;
   const size_t count = std::min<uint64_t>(n, bytes_.size() - offset);
   std::memcpy(buffer, bytes_.data() + offset, count);
   return count;
