@@ -6,6 +6,7 @@
 #include "frontend/qt/qt_host.h"
 #include "shell/main_window.h"
 #include "shell/session.h"
+#include "zipcomponent/about/frmabout.h"
 
 namespace vorpa {
 
@@ -14,8 +15,14 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   QApplication::setApplicationName(QStringLiteral("vorpapro"));
   QtHost host;
   Session session(host);
+  session.vbZip.SetAboutHook([] { vorpazip::ShowAboutBox(); });
   const StartOutcome outcome = Form_Load(session.form, paths);
-  if (!outcome.interactive) return outcome.status;
+  if (!outcome.interactive) {
+    // The normal quit after a job shows the zip component's about box;
+    // ending at once does not.
+    if (!outcome.endedAtOnce) session.vbZip.About();
+    return outcome.status;
+  }
   // The main window is still to come: until then the program tells how to
   // hand it a file, which is what the file manager and "Send To" do.
   QMessageBox::information(nullptr, QString::fromUtf8("   Vorpa Pro - Norvane"),
