@@ -62,5 +62,38 @@ run 'y\n1\n/nonexistent/folder\ny\n' "$work/data.zip"
 check "unwritable destination asks again and ends" test "$status" = 1
 check "unwritable destination message" grep -q "No tiene acceso de escritura a esa ruta" <<<"$out"
 
+# Round trips: cut through the zip dialogue, join the set back.
+for size in 1048577 2097152 3000000; do
+  rm -rf "$work/rt" && mkdir -p "$work/rt/out" "$work/rt/back"
+  head -c "$size" /dev/urandom >"$work/rt/data.zip"
+  run 'y\n1\n'"$work/rt/out"'\n' "$work/rt/data.zip"
+  run "$work/rt/back"'\n' "$work/rt/out/data.zip.000"
+  check "round trip of $size bytes: join exit 0" test "$status" = 0
+  check "round trip of $size bytes: same bytes" cmp -s "$work/rt/data.zip" "$work/rt/back/data.zip"
+done
+
+# A file handed over alone is packed, cut, and comes back whole from its set.
+rm -rf "$work/pk" && mkdir -p "$work/pk/out" "$work/pk/back"
+head -c 2500000 /dev/urandom >"$work/pk/report.doc"
+run '1\n'"$work/pk/out"'\n' "$work/pk/report.doc"
+check "pack and cut: exit 0" test "$status" = 0
+check "pack and cut: packed set" test -f "$work/pk/out/report.doc_kel.001" -a -f "$work/pk/out/report.doc_kel.crc"
+cat "$work"/pk/out/report.doc_kel.0* >"$work/pk/joined.zip"
+check "pack and cut: the pieces hold a zip of the file, without folders" \
+  test "$(unzip -Z1 "$work/pk/joined.zip")" = "report.doc"
+check "pack and cut: member bytes equal the source" cmp -s "$work/pk/report.doc" <(unzip -p "$work/pk/joined.zip" report.doc)
+run "$work/pk/back"'\n' "$work/pk/out/report.doc_kel.000"
+check "packed set joins and extracts" cmp -s "$work/pk/report.doc" "$work/pk/back/report.doc"
+check "packed set: joined archive removed" test "$(ls "$work/pk/back")" = "report.doc"
+
+# A zip archive opened instead of cut: every member lands flat in the folder.
+rm -rf "$work/zx" && mkdir -p "$work/zx/src/sub" "$work/zx/dest"
+echo one >"$work/zx/src/a.txt" && echo two >"$work/zx/src/sub/b.txt"
+(cd "$work/zx/src" && zip -qr ../x.zip a.txt sub)
+run 'n\ny\n'"$work/zx/dest"'\n' "$work/zx/x.zip"
+check "zip open: exit 0" test "$status" = 0
+check "zip open: count message" grep -qx " Trabajo terminado ! 2 Archivo(s) extraido(s) !" <<<"$out"
+check "zip open: members flat" test "$(ls "$work/zx/dest" | tr '\n' ' ')" = "a.txt b.txt "
+
 echo "$failures failure(s)"
 test "$failures" = 0
