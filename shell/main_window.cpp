@@ -92,6 +92,11 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
     outcome.endedAtOnce = true;
   } catch (const AnswersExhausted&) {
     outcome.status = 1;
+  } catch (const std::exception& error) {
+    // An error raised beneath a job (a missing zip engine or RAR library) is
+    // told the way the Join button tells it.
+    form.host.MsgBox(error.what(), vbInformation, form.LoadMessage(43));
+    outcome.status = 1;
   }
   return outcome;
 }

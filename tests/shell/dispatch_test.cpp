@@ -132,6 +132,20 @@ TEST(ZipDialogue, YesCutsTheArchiveIntoTheChosenFolder) {
   EXPECT_EQ(fs::file_size(dir / "out/a.zip.crc"), 12u);
 }
 
+TEST(FormLoad, AnErrorBeneathAJobIsShownAndFails) {
+  TempFolder dir;
+  Touch(dir / "set.rar");
+  TestForm t("ing");
+  setenv("VORPA_UNRAR_LIB", "libunrar-that-does-not-exist.so", 1);
+  t.host.folders = {dir.str()};
+  const StartOutcome outcome = Form_Load(t.form, {dir / "set.rar"});
+  unsetenv("VORPA_UNRAR_LIB");
+  EXPECT_EQ(outcome.status, 1);
+  ASSERT_FALSE(t.host.boxes.empty());
+  EXPECT_EQ(t.host.boxes.back().title, " Troubles !");
+  EXPECT_NE(t.host.boxes.back().text.find("libunrar-that-does-not-exist.so"), std::string::npos);
+}
+
 TEST(SeveralPaths, AFolderEmptiesTheListFirst) {
   TempFolder dir;
   fs::create_directories(dir / "tree/sub/deeper");
