@@ -1,7 +1,9 @@
 #include "platform/files/posix_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +176,30 @@ void OutputFile::Discard() {
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
   written_ = writeBackFrom_ = 0;
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& namePrefix) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const std::string start = "." + namePrefix;
+  const std::string end = ".part";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= start.size() + end.size() || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0) {
+      continue;
+    }
+    // .<final name>.<pid>-<serial>.part
+    const std::string stem = name.substr(0, name.size() - end.size());
+    const auto dash = stem.rfind('-');
+    const auto dot = stem.rfind('.', dash);
+    if (dash == std::string::npos || dot == std::string::npos) continue;
+    const std::string pid = stem.substr(dot + 1, dash - dot - 1);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 void SyncFolder(const std::string& folder) {

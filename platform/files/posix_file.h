@@ -76,6 +76,11 @@ class OutputFile {
   std::string tempPath_;
 };
 
+// Removes the temporary files that OutputFile left in folder for final names
+// starting with namePrefix, when the process that wrote them is gone (killed
+// part-way); a running writer's files are kept.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& namePrefix);
+
 // Makes renames and removals in folder durable.
 void SyncFolder(const std::string& folder);
 // true when path names an existing regular file that can be opened for reading.
