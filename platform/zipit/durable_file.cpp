@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <vector>
+#include "platform/files/posix_file.h"
 
 namespace vorpa::zipit {
 
@@ -32,26 +31,12 @@ unsigned DefaultFileMode() {
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes) {
-  std::vector<char> temp(path.begin(), path.end());
-  const std::string suffix = ".vorpa-XXXXXX";
-  temp.insert(temp.end(), suffix.begin(), suffix.end());
-  temp.push_back('\0');
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, DefaultFileMode()) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.data(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.data());
+  OutputFile out;
+  if (!out.Create(path) || !out.Write(bytes.data(), bytes.size()) || !out.Finish() ||
+      !out.Commit()) {
     return false;
   }
-  SyncPath(ParentFolder(path));
+  SyncFolder(ParentFolder(path));
   return true;
 }
 
