@@ -103,7 +103,8 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
 
 bool DispatchOne(Form1& form, const std::string& entry) {
   std::string t = Trim(entry);
-  if (FileAttributes(t) < 0 || std::filesystem::is_directory(t)) t.clear();
+  const int attributes = FileAttributes(t);
+  if (attributes < 0 || (attributes & 16) != 0) t.clear();
   const auto dot = t.find_last_of('.');
   const std::string x = dot == std::string::npos ? t : t.substr(dot + 1);
 

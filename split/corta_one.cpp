@@ -1,6 +1,5 @@
 #include "split/corta_one.h"
 
-#include "pieces/piece_set.h"
 #include "shell/utility.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
@@ -18,15 +17,6 @@ void RestorePanel(Form1& form) {
   form.FrmOpcEnabled = true;
   form.FrmOpcTop = FormState::kParkedOptionsTop;
   form.host.StateChanged();
-}
-
-void DeleteStalePieces(const std::string& name) {
-  ProbePieces([&](int k) {
-    const std::string piece = ProPieceName(name, k);
-    if (!FileExists(piece)) return false;
-    DeleteIfExists(piece);
-    return true;
-  });
 }
 
 // Packs the file into name (a zip archive without extension) through the zip

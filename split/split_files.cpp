@@ -33,6 +33,13 @@ bool Fail(Form1& form, const std::string& file, const std::string& reason) {
 
 }  // namespace
 
+void DeleteStalePieces(const std::string& name) {
+  ProbePieces([&](int k) {
+    const std::string piece = ProPieceName(name, k);
+    return FileExists(piece) && DeleteIfExists(piece);
+  });
+}
+
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed) {
   return SplitFiles(form, source, pieceSize, folder, packed,
@@ -114,7 +121,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   if (!pieces.front()->Commit()) {
     return Fail(form, pieces.front()->FinalPath(), pieces.front()->ErrorText());
   }
-  SyncFolder(FolderOf(name).empty() ? "." : FolderOf(name));
+  SyncFolder(FolderOf(name));
   return true;
 }
 

@@ -24,4 +24,8 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
 
+// Deletes the pieces NAME.001 onwards of an earlier run, probing as the
+// joiners do; NAME.000 is always rewritten by the split itself.
+void DeleteStalePieces(const std::string& name);
+
 }  // namespace vorpa

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <ctime>
 
-#include "pieces/piece_set.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/posix_file.h"
 #include "shell/utility.h"
@@ -126,10 +125,7 @@ bool SplitArchive(Form1& form, const std::string& archive, const Packing& packin
   {
     BusyGuard busy(form.host);
     DeleteIfExists(archive + ".exe");
-    ProbePieces([&](int k) {
-      const std::string piece = ProPieceName(archive, k);
-      return FileExists(piece) && DeleteIfExists(piece);
-    });
+    DeleteStalePieces(archive);
     if (FileExists(archive)) {
       ok = SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
     } else {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,24 +89,17 @@ class ScriptedHost : public Host {
   }
 };
 
-// Settings kept in memory.
+// Settings kept in memory, keyed "section/key".
 class MemorySettings : public SettingsStore {
  public:
   std::string Get(const std::string& section, const std::string& key) override {
-    for (const auto& [k, v] : values)
-      if (k == section + "/" + key) return v;
-    return {};
+    const auto it = values.find(section + "/" + key);
+    return it == values.end() ? std::string() : it->second;
   }
   void Set(const std::string& section, const std::string& key, const std::string& value) override {
-    for (auto& [k, v] : values) {
-      if (k == section + "/" + key) {
-        v = value;
-        return;
-      }
-    }
-    values.emplace_back(section + "/" + key, value);
+    values[section + "/" + key] = value;
   }
-  std::vector<std::pair<std::string, std::string>> values;
+  std::map<std::string, std::string> values;
 };
 
 // A Form1 wired to a scripted host, in-memory settings and a zip component,
