@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/run_window.h"
+#include "app/session.h"
 #include "frontend/console/console_host.h"
-#include "frontend/qt/run_window.h"
-#include "shell/main_window.h"
-#include "shell/session.h"
+#include "startup/form_load.h"
 
 namespace {
 

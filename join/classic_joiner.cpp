@@ -4,13 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "core/utility.h"
 #include "join/code_page.h"
 #include "join/join_common.h"
 #include "join/piece_copy.h"
 #include "pieces/classic_header.h"
 #include "pieces/piece_set.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "shell/utility.h"
 
 namespace vorpa {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/form1.h"
+#include "core/form1.h"
 
 namespace vorpa {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Texts and window steps shared by the joiners and the Join button.
 
-#include "shell/form1.h"
+#include "core/form1.h"
 
 namespace vorpa {
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/utility.h"
 #include "join/classic_joiner.h"
 #include "join/join_common.h"
 #include "join/pro_joiner.h"
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
 #include "pieces/piece_set.h"
-#include "shell/utility.h"
+#include "platform/files/file_queries.h"
 
 namespace vorpa {
 namespace {

@@ -4,7 +4,7 @@
 // join removes the numbered pieces 001 onwards that lie next to the chosen
 // file. An error raised inside a join is shown under the "Troubles" title.
 
-#include "shell/form1.h"
+#include "core/form1.h"
 
 namespace vorpa {
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "core/utility.h"
 #include "join/join_common.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "shell/utility.h"
 
 namespace vorpa {
 namespace {

@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "core/utility.h"
 #include "join/join_common.h"
 #include "join/piece_copy.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
-#include "shell/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {

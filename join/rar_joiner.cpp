@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/utility.h"
 #include "join/join_common.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/rar/member_path.h"
 #include "platform/rar/rar_archive.h"
-#include "shell/utility.h"
 
 namespace vorpa {
 namespace {

@@ -1,6 +1,8 @@
 #include "join/zip_joiner.h"
 
-#include "shell/utility.h"
+#include "core/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 
 namespace vorpa {
 namespace {
@@ -35,32 +37,6 @@ bool PegarZip(Form1& form, const std::string& FileName) {
                    vbInformation, form.LoadMessage(15));
   form.host.StateChanged();
   return true;
-}
-
-void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode) {
-  if (Percentage > 100) Percentage = 100;
-  if (Percentage < 0) Percentage = 0;
-  double shown = 0;
-  if (Mode == "pack") {
-    shown = 100 - Percentage;
-  } else if (Mode == "unpack") {
-    shown = Percentage;
-  } else {
-    return;
-  }
-  form.DrawPercent(shown);
-}
-
-void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string&) {
-  DrawZipPercent(form_, percentage, "pack");
-}
-
-void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string&) {
-  DrawZipPercent(form_, percentage, "unpack");
-}
-
-void ZipProgressHandlers::DoEvents() {
-  form_.host.DoEvents();
 }
 
 }  // namespace vorpa

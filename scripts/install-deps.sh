@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libzip-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libunrar5 zip unzip python3 xvfb bc time
+  libunrar5 zip unzip python3 xvfb bc time ccache
 )
 
 missing=()

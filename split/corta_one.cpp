@@ -1,6 +1,8 @@
 #include "split/corta_one.h"
 
-#include "shell/utility.h"
+#include "core/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/utility.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
-#include "shell/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 
 namespace vorpa {
 namespace {

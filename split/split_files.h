@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "core/form1.h"
 #include "platform/files/posix_file.h"
-#include "shell/form1.h"
 
 namespace vorpa {
 

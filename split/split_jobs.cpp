@@ -4,9 +4,11 @@
 #include <cctype>
 #include <ctime>
 
+#include "core/utility.h"
 #include "platform/desktop/paths.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "shell/utility.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/form1.h"
+#include "core/form1.h"
 
 namespace vorpa {
 

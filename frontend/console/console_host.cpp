@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "shell/utility.h"
+#include "core/utility.h"
 
 namespace vorpa {
 namespace {

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "shell/host.h"
+#include "core/host.h"
 
 namespace vorpa {
 

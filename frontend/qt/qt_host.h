@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "shell/host.h"
+#include "core/host.h"
 
 class QWidget;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/form1.h"
+#include "core/host.h"
 #include "platform/desktop/settings_store.h"
-#include "shell/form1.h"
-#include "shell/host.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa::testing {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/zip_progress.h"
 #include "tests/fakes/scripted_host.h"
 
 namespace vorpa {

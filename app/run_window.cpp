@@ -1,11 +1,11 @@
-#include "frontend/qt/run_window.h"
+#include "app/run_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/session.h"
 #include "frontend/qt/qt_host.h"
-#include "shell/main_window.h"
-#include "shell/session.h"
+#include "startup/form_load.h"
 #include "zipcomponent/about/frmabout.h"
 
 namespace vorpa {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host.h"
+#include "core/host.h"
 
 namespace vorpazip {
 class ZipUnzip;

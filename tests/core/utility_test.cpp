@@ -1,12 +1,14 @@
 // The utility module's texts and file helpers.
 
-#include "shell/utility.h"
+#include "core/utility.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "tests/fakes/scripted_host.h"
 
 namespace vorpa {
@@ -14,17 +16,20 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(PathPieces, BothSeparators) {
+// A backslash is part of a Linux file name: a\b.zip must not be cut as b.zip.
+TEST(PathPieces, OnlySlashSeparates) {
   struct Case {
     const char* path;
     const char* name;
     const char* folder;
   };
   const Case cases[] = {
-      {"c:\\a\\b.txt", "b.txt", "c:\\a\\"},
+      {"c:\\a\\b.txt", "c:\\a\\b.txt", ""},
+      {"dir/we\\ird.bin.000", "we\\ird.bin.000", "dir/"},
       {"b.txt", "b.txt", ""},
       {"/home/u/b.txt", "b.txt", "/home/u/"},
       {"/home/u\\odd/b", "b", "/home/u\\odd/"},
+      {"/", "", "/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;

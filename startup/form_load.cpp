@@ -1,15 +1,17 @@
-#include "shell/main_window.h"
+#include "startup/form_load.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
+#include "core/utility.h"
 #include "join/classic_joiner.h"
 #include "join/pro_joiner.h"
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "shell/utility.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
 #include "split/split_jobs.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/main_window.h"
+#include "startup/form_load.h"
 #include "tests/fakes/scripted_host.h"
 
 namespace vorpa {

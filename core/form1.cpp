@@ -1,10 +1,11 @@
-#include "shell/form1.h"
+#include "core/form1.h"
 
 #include <cmath>
 
+#include "core/catalogue.h"
+#include "core/utility.h"
 #include "platform/desktop/settings_store.h"
-#include "shell/catalogue.h"
-#include "shell/utility.h"
+#include "platform/files/file_queries.h"
 
 namespace vorpa {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/form1.h"
+#include "core/form1.h"
 
 namespace vorpa {
 

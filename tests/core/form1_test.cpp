@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/catalogue.h"
+#include "core/catalogue.h"
 #include "tests/fakes/scripted_host.h"
 
 namespace vorpa {

@@ -1,38 +1,17 @@
-#include "shell/utility.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/utility.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 
 #include "platform/desktop/paths.h"
 
 namespace vorpa {
 
-std::string FileNameOf(const std::string& path) {
-  const auto at = path.find_last_of("\\/");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto at = path.find_last_of("\\/");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 std::string TrimAtNull(const std::string& text) {
   return text.substr(0, text.find('\0'));
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
-  return folder + "/" + name;
 }
 
 std::string Trim(const std::string& text) {
@@ -44,34 +23,6 @@ std::string Trim(const std::string& text) {
 std::string ToLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool DeleteIfExists(const std::string& path) {
-  if (!FileExists(path)) return true;
-  return ::unlink(path.c_str()) == 0;
-}
-
-bool IsWritableFolder(const std::string& folder) {
-  struct stat st {};
-  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string probe = JoinPath(folder, ".vorpa-write-probe-" + std::to_string(::getpid()) +
-                                                   "-" + std::to_string(random()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      ::unlink(probe.c_str());
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
 }
 
 std::string ShortNumberText(double value) {
@@ -125,17 +76,6 @@ std::string ReplaceAll(std::string text, const std::string& search,
     text.replace(at, search.size(), replacement);
   }
   return text;
-}
-
-std::string LongName(const std::string& path) {
-  if (path.empty()) return {};
-  std::error_code error;
-  const std::filesystem::path p(path);
-  if (!std::filesystem::exists(std::filesystem::symlink_status(p, error))) return {};
-  std::string absolute = std::filesystem::absolute(p, error).lexically_normal().string();
-  if (error) return {};
-  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  return absolute;
 }
 
 bool ParseNumberAnswer(const std::string& text, double& value) {

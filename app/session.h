@@ -2,10 +2,10 @@
 // Everything one run of the program needs around Form1: the settings store,
 // the zip component with the window's handlers of its events, and Form1.
 
-#include "join/zip_joiner.h"
+#include "core/form1.h"
+#include "core/zip_progress.h"
 #include "platform/desktop/paths.h"
 #include "platform/desktop/settings_store.h"
-#include "shell/form1.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {

@@ -1,0 +1,28 @@
+#pragma once
+// Text helpers shared by the whole program: trimming, case, replacing, and the
+// size and count texts of the window. None of them throws.
+
+#include <cstdint>
+#include <string>
+
+namespace vorpa {
+
+std::string TrimAtNull(const std::string& text);
+std::string Trim(const std::string& text);
+std::string ToLower(std::string text);
+
+// Three significant digits and a unit: "512 bytes", "0.98 KB", "1.00 MB".
+std::string SizeText(int64_t bytes);
+std::string ShortNumberText(double value);
+// "1,234 " — groups of three with "," and one trailing space; "0 " for text
+// that is not a number.
+std::string ThousandsText(const std::string& value);
+std::string ThousandsText(int64_t value);
+std::string ReplaceAll(std::string text, const std::string& search, const std::string& replacement);
+
+// A whole-number answer read like the platform's numeric conversion: spaces
+// allowed around it, decimals rounded half to even. false when the text is
+// not a number.
+bool ParseNumberAnswer(const std::string& text, double& value);
+
+}  // namespace vorpa

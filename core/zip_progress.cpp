@@ -1,0 +1,31 @@
+#include "core/zip_progress.h"
+
+namespace vorpa {
+
+void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode) {
+  if (Percentage > 100) Percentage = 100;
+  if (Percentage < 0) Percentage = 0;
+  double shown = 0;
+  if (Mode == "pack") {
+    shown = 100 - Percentage;
+  } else if (Mode == "unpack") {
+    shown = Percentage;
+  } else {
+    return;
+  }
+  form.DrawPercent(shown);
+}
+
+void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string&) {
+  DrawZipPercent(form_, percentage, "pack");
+}
+
+void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string&) {
+  DrawZipPercent(form_, percentage, "unpack");
+}
+
+void ZipProgressHandlers::DoEvents() {
+  form_.host.DoEvents();
+}
+
+}  // namespace vorpa

@@ -1,0 +1,21 @@
+#pragma once
+// Questions about files and folders, asked of the file system. None of them
+// throws; failures become false or empty text.
+
+#include <string>
+
+namespace vorpa {
+
+// true when path names a file (not a folder) whose length can be read.
+bool FileExists(const std::string& path);
+// false only when an existing file could not be deleted.
+bool DeleteIfExists(const std::string& path);
+// Probes with a file of our own, created exclusively and removed again: a
+// user's file is never touched.
+bool IsWritableFolder(const std::string& folder);
+
+// The absolute form of an existing path, each component as given; empty text
+// when nothing exists there.
+std::string LongName(const std::string& path);
+
+}  // namespace vorpa
