@@ -11,8 +11,9 @@
 #include <sstream>
 
 #include "platform/rar/unrar_library.h"
-#include "tests/fakes/scripted_host.h"
 #include "tests/rar/rar5_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
 // Readable boxes in failure messages.
