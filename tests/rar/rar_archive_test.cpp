@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "tests/rar/fake_unrar.h"
 #include "tests/support/files.h"
 
 namespace vorpa {
@@ -106,10 +106,9 @@ TEST(RarArchive, ReadsTheCommentOfAVolumeSet) {
 // loss, the bytes already written are not committed, and the archive stays
 // lost afterwards.
 TEST(RarArchive, ALibraryThatDiesOrHangsMidMemberIsReportedAsLost) {
-  SetUnrarLibraryName(VORPA_FAKE_UNRAR_LIB);
-  SetRarHelperSilenceLimit(std::chrono::milliseconds(300));
+  testing::FakeUnrarScope fake;
   for (const char* behaviour : {"die", "hang"}) {
-    ::setenv("VORPA_FAKE_UNRAR", behaviour, 1);
+    fake.Behave(behaviour);
     testing::TempFolder out;
     {
       RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
@@ -123,14 +122,10 @@ TEST(RarArchive, ALibraryThatDiesOrHangsMidMemberIsReportedAsLost) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(out.str())) << behaviour;
   }
-  ::setenv("VORPA_FAKE_UNRAR", "", 1);
-  SetRarHelperSilenceLimit(std::chrono::milliseconds(60000));
-  SetUnrarLibraryName("");
 }
 
 TEST(RarArchive, AMemberStreamsWholeThroughTheHelper) {
-  SetUnrarLibraryName(VORPA_FAKE_UNRAR_LIB);
-  ::setenv("VORPA_FAKE_UNRAR", "", 1);
+  testing::FakeUnrarScope fake;
   testing::TempFolder out;
   RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
   RarMember member;
@@ -142,7 +137,6 @@ TEST(RarArchive, AMemberStreamsWholeThroughTheHelper) {
   ASSERT_TRUE(output.Finish() && output.Commit());
   EXPECT_EQ(std::filesystem::file_size(out / "big.bin"), member.unpackedSize);
   EXPECT_EQ(archive.ReadHeader(member), unrar::kEndArchive);
-  SetUnrarLibraryName("");
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "platform/rar/rar_archive.h"
+#include "tests/rar/fake_unrar.h"
 #include "tests/rar/rar5_writer.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -320,11 +320,10 @@ TEST_F(RarJoin, AnArchiveThatCrashesTheLibraryIsToldAsDamaged) {
 }
 
 TEST_F(RarJoin, AHelperLostMidMemberLeavesNoPartialFile) {
-  SetUnrarLibraryName(VORPA_FAKE_UNRAR_LIB);
-  SetRarHelperSilenceLimit(std::chrono::milliseconds(300));
+  testing::FakeUnrarScope fake;
   const std::string archive = Data("rar5_stored.rar");  // the fake reads no archive
   for (const char* behaviour : {"die", "hang"}) {
-    ::setenv("VORPA_FAKE_UNRAR", behaviour, 1);
+    fake.Behave(behaviour);
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
@@ -335,9 +334,6 @@ TEST_F(RarJoin, AHelperLostMidMemberLeavesNoPartialFile) {
         << behaviour;
     EXPECT_THAT(Tree(folder.str()), IsEmpty()) << behaviour;
   }
-  ::setenv("VORPA_FAKE_UNRAR", "", 1);
-  SetRarHelperSilenceLimit(std::chrono::milliseconds(60000));
-  SetUnrarLibraryName("");
 }
 
 }  // namespace
