@@ -79,7 +79,7 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
   return totals;
 }
 
-// Why a member is not handed to the library, or empty text when it may be.
+// Why a member is not extracted at all, or empty text when it may be.
 std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative) {
   if (!relative) return "Unsafe name, not extracted: " + member.name;
   if (member.redirection) return "Link not extracted: " + member.name;
@@ -89,7 +89,8 @@ std::string RefusalOf(const RarMember& member, const std::optional<std::string>&
 
 enum class Outcome { kExtracted, kFailed, kLibraryLost };
 
-Outcome Failed(RarArchive& archive) {
+// Moves the library past a member that is not extracted.
+Outcome SkipMember(RarArchive& archive) {
   return archive.Skip() == kRarLibraryLost ? Outcome::kLibraryLost : Outcome::kFailed;
 }
 
@@ -106,7 +107,7 @@ Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
   if (!MakeFoldersBelow(dest, folders, reason)) {
     form.host.ReportSystemError(target, reason);
     ShowRarProcessError(form, unrar::kCreateError);
-    return Failed(archive);
+    return SkipMember(archive);
   }
   if (member.directory) {
     if (archive.Skip() == kRarLibraryLost) return Outcome::kLibraryLost;
@@ -117,7 +118,7 @@ Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
   if (!output.Create(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
-    return Failed(archive);
+    return SkipMember(archive);
   }
   const int status = archive.Extract(output);
   if (status == kRarLibraryLost) return Outcome::kLibraryLost;
@@ -163,7 +164,7 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
     Outcome outcome = Outcome::kFailed;
     if (!refusal.empty()) {
       ShowErrorBox(form, refusal);
-      outcome = Failed(archive);
+      outcome = SkipMember(archive);
     } else {
       outcome = ExtractMember(form, archive, member, dest, *relative);
     }
