@@ -9,6 +9,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "split/sfx_builder.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -161,6 +162,8 @@ bool cortar_dos_Click(Form1& form) {
   bool ok = false;
   if (!pack) {
     ok = SplitArchive(form, archive, packing);
+  } else if (packing.made && form.CheckSfx.checked) {
+    ok = BuildSelfExtractor(form, archive);
   } else if (packing.made) {
     ReportPacked(form, archive);
     ok = true;
