@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/session.h"
 #include "frontend/qt/qt_host.h"
+#include "platform/desktop/shortcuts.h"
 #include "startup/form_load.h"
 #include "zipcomponent/about/frmabout.h"
 
@@ -16,6 +18,15 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   QtHost host;
   Session session(host);
   session.vbZip.SetAboutHook([] { vorpazip::ShowAboutBox(); });
+  // The shortcut timer ticks from the start, also while a command-line job
+  // yields to the event loop.
+  session.form.PlacesOnDesktop = true;
+  int ShortcutStep = 0;
+  QTimer reg_time;
+  QObject::connect(&reg_time, &QTimer::timeout, [&] {
+    if (!reg_time_Timer(ShortcutStep, session.form.ProgramPath)) reg_time.stop();
+  });
+  reg_time.start(1000);
   const StartOutcome outcome = Form_Load(session.form, paths);
   if (!outcome.interactive) {
     // The normal quit after a job shows the zip component's about box;

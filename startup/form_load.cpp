@@ -9,6 +9,7 @@
 #include "join/pro_joiner.h"
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
+#include "platform/desktop/association.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
@@ -71,6 +72,7 @@ bool ZipDialogue(Form1& form, const std::string& zip) {
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
   form.WindowHeight = FormState::kCompactHeight;
   form.ProgramPath = ExecutablePath();
+  if (form.PlacesOnDesktop) RegisterAssociation(form.ProgramPath);
   form.SelectStartupLanguage();
   form.ApplyCaptions();
   form.PieceSize = FormState::kStartPieceSize;
