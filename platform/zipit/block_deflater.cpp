@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -23,7 +22,6 @@ constexpr size_t kDictionarySize = 32 << 10;
 constexpr unsigned kMostWorkers = 8;
 // A sample block compressed to more than this share of its size is stored.
 constexpr size_t kWorthwhilePercent = 98;
-constexpr auto kProgressStep = std::chrono::milliseconds(200);
 
 bool ReadAllAt(int fd, unsigned char* data, size_t size, uint64_t offset) {
   while (size > 0) {
@@ -160,21 +158,6 @@ Deflater& SampleDeflater(int level) {
   return *deflater;
 }
 
-class ProgressClock {
- public:
-  explicit ProgressClock(const ProgressFn& progress) : progress_(progress) {}
-  void Report(uint64_t done, uint64_t total) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!progress_ || now - last_ < kProgressStep) return;
-    last_ = now;
-    progress_(done, total);
-  }
-
- private:
-  const ProgressFn& progress_;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
-
 // The blocks after the first, compressed on every core.
 bool PackRest(int fd, uint64_t size, int level, std::vector<unsigned char> previous,
               PackedMember& member, MemberSpool& spool, const ProgressFn& progress) {
@@ -183,7 +166,6 @@ bool PackRest(int fd, uint64_t size, int level, std::vector<unsigned char> previ
   const size_t mostInFlight = 2 * workers + 2;
   BlockPipeline pipeline(level, workers);
   std::deque<std::shared_ptr<Job>> inFlight;
-  ProgressClock clock(progress);
   uint64_t readTo = previous.size();
   uint64_t doneTo = readTo;
   bool ok = true;
@@ -217,7 +199,7 @@ bool PackRest(int fd, uint64_t size, int level, std::vector<unsigned char> previ
         static_cast<uint32_t>(crc32_combine(member.crc, job->crc, static_cast<z_off_t>(length)));
     member.compressedSize += job->output.size();
     doneTo += length;
-    clock.Report(doneTo, size);
+    if (progress) progress(doneTo, size);
   }
   // Jobs still queued after a failure finish before the pipeline ends.
   return ok;

@@ -21,7 +21,7 @@ struct PackedMember {
   uint64_t compressedSize = 0;
 };
 
-// Called on the calling thread with the bytes done so far.
+// Called on the calling thread after each block with the bytes done so far.
 using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 
 // Reads size bytes of the file from its start. level 1-9 deflates, 0 stores.

@@ -16,8 +16,8 @@ namespace vorpa::zipit {
 
 class MemberSpool;
 
-// Called while the archive is written, with the bytes copied of a member
-// read from its own file.
+// Called while the archive is written, after each read of a member that is
+// copied from its own file, with the bytes copied so far.
 using CopyProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 
 // member.inSpool: the bytes come from the spool; otherwise from file, which

@@ -11,8 +11,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/zipit/block_deflater.h"
@@ -29,6 +32,7 @@ using vorpa::zipit::ReadArchive;
 
 constexpr int16_t kYes = -1;
 constexpr time_t kTimeStep = 2;
+constexpr auto kProgressStep = std::chrono::milliseconds(200);
 
 struct Engine {
   std::mutex mutex;
@@ -37,12 +41,8 @@ struct Engine {
   bool commitFailed = false;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
-
-  // Whoever installed the handler may be gone by the time the process exits.
-  ~Engine() {
-    progress = nullptr;
-    CommitPending();
-  }
+  // The first report of a call goes out at once, later ones a step apart.
+  std::optional<std::chrono::steady_clock::time_point> lastReport;
 
   void CommitPending() {
     if (!pending) return;
@@ -55,6 +55,9 @@ struct Engine {
     if (!pending) {
       reading.reset();
       pending = PendingArchive::Open(path);
+      // Registered anew for every archive, so that it runs before the exit
+      // handlers of what the last commit set up (libzip's random source).
+      if (pending) std::atexit(CommitAtExit);
     }
     return pending.get();
   }
@@ -67,14 +70,26 @@ struct Engine {
     return reading.get();
   }
 
-  void Report(uint64_t done, uint64_t total) const {
-    if (progress != nullptr) progress(progressContext, done, total);
+  static void CommitAtExit();
+
+  void Report(uint64_t done, uint64_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (progress == nullptr || (lastReport && now - *lastReport < kProgressStep)) return;
+    lastReport = now;
+    progress(progressContext, done, total);
   }
 };
 
 Engine& engine() {
   static Engine instance;
   return instance;
+}
+
+void Engine::CommitAtExit() {
+  Engine& e = engine();
+  // Whoever installed the handler may be gone by now.
+  e.progress = nullptr;
+  e.CommitPending();
 }
 
 // The progress handler runs inside an engine call; a call it makes back into
@@ -87,6 +102,7 @@ class EngineCall {
     if (refused_) return;
     lock_.lock();
     insideEngine = true;
+    engine().lastReport.reset();
   }
   ~EngineCall() {
     if (!refused_) insideEngine = false;
@@ -131,7 +147,7 @@ bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
 }
 
 bool AddOne(PendingArchive& pending, const std::string& name, const char* file, int16_t action,
-            int16_t level, const Engine& e) {
+            int16_t level, Engine& e) {
   zip_t* zip = pending.archive();
   const InputFd in(file);
   struct stat st {};
@@ -163,7 +179,7 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
   const auto at = static_cast<zip_uint64_t>(index);
   // Deflated data is declared by its source and copied as it is; stored data
   // must be marked, or libzip would compress it.
-  const zip_int32_t method = packed->stored ? ZIP_CM_STORE : ZIP_CM_DEFAULT;
+  const zip_int32_t method = packed->stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   const auto attributes = static_cast<zip_uint32_t>((S_IFREG | (st.st_mode & 0777)) << 16);
   return zip_set_file_compression(zip, at, method, 0) == 0 &&
          zip_file_set_mtime(zip, at, st.st_mtime, 0) == 0 &&

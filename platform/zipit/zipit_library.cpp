@@ -32,4 +32,8 @@ FlushArchiveFn ZipitLibrary::FlushArchive() {
   return reinterpret_cast<FlushArchiveFn>(::dlsym(Handle(), "FlushArchive"));
 }
 
+SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
+  return reinterpret_cast<SetProgressHandlerFn>(::dlsym(Handle(), "SetProgressHandler"));
+}
+
 }  // namespace vorpa::zipit
