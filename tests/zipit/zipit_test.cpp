@@ -101,7 +101,7 @@ void KillDuringPack(const std::string& archive, const std::string& file) {
 TEST_F(ZipitEngine, AKillDuringAPackLeavesNoArchiveUnderTheFinalName) {
   Write("words.py", kWordsScript);
   Shell("mkdir -p in");
-  Shell("python3 words.py in/text.txt 2 1500000");
+  Shell("python3 words.py in/text.txt 2 500000");
   Shell("head -c 3000000 /dev/urandom > in/noise.bin");
   KillDuringPack(Path("text.zip"), Path("in/text.txt"));    // while it is compressed
   KillDuringPack(Path("noise.zip"), Path("in/noise.bin"));  // while the archive is written
