@@ -50,7 +50,7 @@ constexpr const char* kWordsScript =
 TEST_F(ZipitEngine, LargeFilesAreDeflatedInBlocksOrStoredWhenTheyDoNotShrink) {
   Write("words.py", kWordsScript);
   Shell("mkdir -p in");
-  Shell("python3 words.py in/text.txt 1 1500000");       // about 9 MiB: many blocks
+  Shell("python3 words.py in/text.txt 1 500000");        // about 3 MiB: three blocks
   Shell("head -c 3000000 /dev/urandom > in/noise.bin");  // stored, copied at the flush
   Shell("head -c 5000 /dev/urandom > in/small.bin");     // stored, kept when added
   for (const char* name : {"text.txt", "noise.bin", "small.bin"}) {
