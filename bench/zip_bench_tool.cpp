@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zip_bench_tool: %s\n", error.what());
     return 2;
   }
-  std::fprintf(stderr, "usage: zip_bench_tool pack ARCHIVE LEVEL ITEM... | unpack ARCHIVE DEST | list FILE\n");
+  std::fprintf(
+      stderr,
+      "usage: zip_bench_tool pack ARCHIVE LEVEL ITEM... | unpack ARCHIVE DEST | list FILE\n");
   return 2;
 }

@@ -1,10 +1,8 @@
 #include "platform/zipit/block_deflater.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/zipit/member_spool.h"
+#include "platform/zipit/positioned_io.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -22,18 +21,6 @@ constexpr size_t kDictionarySize = 32 << 10;
 constexpr unsigned kMostWorkers = 8;
 // A sample block compressed to more than this share of its size is stored.
 constexpr size_t kWorthwhilePercent = 98;
-
-bool ReadAllAt(int fd, unsigned char* data, size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // One raw deflate stream, reset for every block.
 class Deflater {

@@ -3,26 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/zipit/positioned_io.h"
 
 namespace vorpa::zipit {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
-
-bool WriteAllAt(int fd, const unsigned char* data, size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -63,16 +51,7 @@ bool MemberSpool::Append(const void* data, size_t size) {
 
 bool MemberSpool::ReadAt(uint64_t offset, void* data, size_t size) {
   if (offset + size > written_ && !Drain()) return false;
-  auto* out = static_cast<unsigned char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd_, out, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return ReadAllAt(fd_, data, size, offset);
 }
 
 }  // namespace vorpa::zipit
