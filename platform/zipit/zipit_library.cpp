@@ -22,4 +22,8 @@ FlushArchiveFn ZipitLibrary::FlushArchive() {
   return Loaded().Function<FlushArchiveFn>("FlushArchive");
 }
 
+SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
+  return reinterpret_cast<SetProgressHandlerFn>(::dlsym(Handle(), "SetProgressHandler"));
+}
+
 }  // namespace vorpa::zipit

@@ -34,8 +34,10 @@ class ZipitLibrary {
   AddFileFn AddFile() { return reinterpret_cast<AddFileFn>(Symbol("AddFile")); }
   ExtractFileFn ExtractFile() { return reinterpret_cast<ExtractFileFn>(Symbol("ExtractFile")); }
   DeleteFileFn DeleteFile() { return reinterpret_cast<DeleteFileFn>(Symbol("DeleteFile")); }
-  // nullptr for an engine that writes at every call and so has no flush.
+  // Optional functions: nullptr for an engine without them (one that writes
+  // at every call has no flush; one may report no progress inside a call).
   FlushArchiveFn FlushArchive();
+  SetProgressHandlerFn SetProgressHandler();
 
   const std::string& path() const { return path_; }
 
