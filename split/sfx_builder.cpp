@@ -52,11 +52,13 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
     }
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
   }
-  ok = ok && ::chmod(out.TempPath().c_str(), 0755) == 0 && out.Finish() && out.Commit();
-  if (!ok) {
+  if (!ok || !out.Finish() || !out.Commit()) {
     form.host.ReportSystemError(exe, out.ErrorText());
     return false;
   }
+  // Executable for everyone who can read it. A file system without modes
+  // (a FAT stick) refuses, and its mount options decide instead.
+  ::chmod(exe.c_str(), 0755);
   SyncFolder(FolderOf(exe).empty() ? "." : FolderOf(exe));
   return true;
 }

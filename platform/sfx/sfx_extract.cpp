@@ -67,9 +67,8 @@ std::string WriteMember(const zipformat::ByteSource& bytes, const SfxArchive& ar
   const std::string failure = CopyMemberBytes(
       bytes, archive, member, [&](const uint8_t* data, size_t n) { return out.Write(data, n); });
   if (!failure.empty()) return failure == "cannot be written" ? out.ErrorText() : failure;
-  if (::chmod(out.TempPath().c_str(), ModeFor(member)) != 0 || !out.Finish() || !out.Commit()) {
-    return out.ErrorText();
-  }
+  if (!out.Finish() || !out.Commit()) return out.ErrorText();
+  ::fchmodat(folder.fd(), name.c_str(), ModeFor(member), 0);
   ::fsync(folder.fd());
   return {};
 }
