@@ -102,7 +102,8 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
     return true;
   }
   OutputFile output;
-  if (!output.Create(target)) {
+  // The library writes to a path of its own, and refuses one through /proc.
+  if (!output.CreateNamed(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
     archive.Process(unrar::kSkip, {});

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/desktop/paths.h"
+#include "platform/files/path_names.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -153,7 +154,7 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
   try {
     for (int32_t i = 1; i <= n; ++i) {
       const std::string& file = list[static_cast<size_t>(i - 1)];
-      Events().OnZipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(file));
+      Events().OnZipProgress(ProgressPercent(i, n), vorpa::FileNameOf(file));
       Events().DoEvents();
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });
       const int16_t narrowAction = Narrow(action);

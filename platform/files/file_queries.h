@@ -14,8 +14,10 @@ bool DeleteIfExists(const std::string& path);
 // user's file is never touched.
 bool IsWritableFolder(const std::string& folder);
 
-// The absolute form of an existing path, each component as given; empty text
-// when nothing exists there.
+// The absolute form of an existing path, its folders resolved by the file
+// system (links and ".." as opening the path resolves them) and each component
+// as stored; the last component keeps its own name even when it is a link.
+// Empty text when nothing exists there.
 std::string LongName(const std::string& path);
 
 }  // namespace vorpa
