@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,8 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 
 #include "platform/files/path_names.h"
@@ -55,29 +56,57 @@ pid_t WriterOf(const std::string& name) {
   return static_cast<pid_t>(std::stol(middle.substr(0, dot)));
 }
 
-// Removes the hidden names whose writer is gone, once per folder and process:
-// a split creates hundreds of files in one folder.
-void RemoveStaleTemporaries(int folder, const std::string& path) {
-  FileDescriptor dir(
-      ::openat(folder, path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st {};
-  if (!dir.valid() || ::fstat(dir.get(), &st) != 0) return;
-  static std::mutex mutex;
-  static std::set<std::pair<dev_t, ino_t>> swept;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!swept.insert({st.st_dev, st.st_ino}).second) return;
+// When each folder was last swept, by its change time: a folder is swept
+// again only after someone else changed it, so an extraction of thousands of
+// members into one folder does not read that folder thousands of times.
+class Sweeps {
+ public:
+  // Removes the hidden names whose writer is gone.
+  void SweepIfChanged(int folder, const std::string& path) {
+    FileDescriptor dir(
+        ::openat(folder, path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || !Record(st, true)) return;
+    DIR* listing = ::fdopendir(dir.get());
+    if (listing == nullptr) return;
+    const int fd = dir.Release();
+    bool removed = false;
+    while (const dirent* entry = ::readdir(listing)) {
+      const pid_t writer = WriterOf(entry->d_name);
+      if (writer <= 0 || writer == ::getpid()) continue;
+      if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+      removed = ::unlinkat(fd, entry->d_name, 0) == 0 || removed;
+    }
+    if (removed && ::fstat(fd, &st) == 0) Record(st, false);
+    ::closedir(listing);
   }
-  DIR* listing = ::fdopendir(dir.get());
-  if (listing == nullptr) return;
-  const int fd = dir.Release();
-  while (const dirent* entry = ::readdir(listing)) {
-    const pid_t writer = WriterOf(entry->d_name);
-    if (writer <= 0 || writer == ::getpid()) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(fd, entry->d_name, 0);
+
+  // Our own changes do not call for another sweep.
+  void NoteOwnChange(int folder, const std::string& path) {
+    struct stat st {};
+    if (::fstatat(folder, path.empty() ? "." : path.c_str(), &st, 0) == 0) Record(st, false);
   }
-  ::closedir(listing);
+
+ private:
+  // Records the folder's change time; with onlyIfChanged, false when it is
+  // the one recorded.
+  bool Record(const struct stat& st, bool onlyIfChanged) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto& seen = changed_[{st.st_dev, st.st_ino}];
+    if (onlyIfChanged && seen.tv_sec == st.st_mtim.tv_sec && seen.tv_nsec == st.st_mtim.tv_nsec) {
+      return false;
+    }
+    seen = st.st_mtim;
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::map<std::pair<dev_t, ino_t>, timespec> changed_;
+};
+
+Sweeps& sweeps() {
+  static Sweeps instance;
+  return instance;
 }
 
 // Linking an unnamed file needs its /proc/self/fd entry (AT_EMPTY_PATH needs
@@ -133,7 +162,9 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
   folder_ = folder;
   folderPath_ = std::move(folderPath);
   finalPath_ = std::move(finalPath);
-  RemoveStaleTemporaries(folder_, folderPath_);
+  // An unnamed file would only fail at the end, after all its bytes were written.
+  if (FileNameOf(finalPath_).size() > NAME_MAX) return Fail(ENAMETOOLONG);
+  sweeps().SweepIfChanged(folder_, folderPath_);
   const std::string where = folderPath_.empty() ? "." : folderPath_;
   if (!named && CanLinkUnnamedFiles()) {
     for (bool retry = true;; retry = false) {
@@ -153,6 +184,7 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
     fd_ = FileDescriptor(::openat(folder_, InFolder(tempName_).c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (fd_.valid()) {
+      sweeps().NoteOwnChange(folder_, folderPath_);
       writing_ = true;
       return true;
     }
@@ -231,6 +263,7 @@ bool OutputFile::Commit(Replace replace) {
   if (unnamed_) {
     if (LinkUnder(finalPath_)) {
       Discard();
+      sweeps().NoteOwnChange(folder_, folderPath_);
       return true;
     }
     if (error_ != EEXIST || replace == Replace::kNo) return false;
@@ -260,6 +293,7 @@ bool OutputFile::Commit(Replace replace) {
   }
   if (result != 0) return Fail(errno);
   tempName_.clear();
+  sweeps().NoteOwnChange(folder_, folderPath_);
   return true;
 }
 
