@@ -214,6 +214,11 @@ void ShowRarProcessError(Form1& form, int code) {
 }
 
 bool PegarRar(Form1& form, const std::string& path) {
+  // The library would wait for ever on a pipe.
+  if (IsSpecialFile(path)) {
+    form.host.ReportSystemError(path, SystemErrorText(kNotRegularFile));
+    return false;
+  }
   const std::optional<std::string> dest = ChooseDestination(form, path);
   if (!dest) return false;
   BusyGuard busy(form.host);

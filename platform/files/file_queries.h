@@ -8,6 +8,9 @@ namespace vorpa {
 
 // true when path names a file (not a folder) whose length can be read.
 bool FileExists(const std::string& path);
+// true when path names a pipe, socket or device: something an input must
+// never be (InputFile refuses it with kNotRegularFile).
+bool IsSpecialFile(const std::string& path);
 // false only when an existing file could not be deleted.
 bool DeleteIfExists(const std::string& path);
 // Probes with a file of our own, created exclusively and removed again: a
