@@ -19,6 +19,24 @@ class FileErrors final : public std::error_category {
   std::string message(int error) const override { return SystemErrorText(error); }
 };
 
+// Reads until count bytes or the end, through short and interrupted reads.
+template <typename ReadSome>
+int64_t ReadAll(void* buffer, size_t count, int& error, ReadSome readSome) {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = readSome(out + done, count - done, done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 }  // namespace
 
 std::string SystemErrorText(int error) {
@@ -51,36 +69,15 @@ bool InputFile::Open(const std::string& path) {
 }
 
 int64_t InputFile::Read(void* buffer, size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd_.get(), out + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(done);
+  return ReadAll(buffer, count, error_, [this](char* at, size_t n, size_t) {
+    return ::read(fd_.get(), at, n);
+  });
 }
 
 int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n =
-        ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(done);
+  return ReadAll(buffer, count, error_, [this, offset](char* at, size_t n, size_t done) {
+    return ::pread(fd_.get(), at, n, static_cast<off_t>(offset + done));
+  });
 }
 
 int64_t InputFile::Size() const {
