@@ -69,9 +69,8 @@ bool InputFile::Open(const std::string& path) {
 }
 
 int64_t InputFile::Read(void* buffer, size_t count) {
-  return ReadAll(buffer, count, error_, [this](char* at, size_t n, size_t) {
-    return ::read(fd_.get(), at, n);
-  });
+  return ReadAll(buffer, count, error_,
+                 [this](char* at, size_t n, size_t) { return ::read(fd_.get(), at, n); });
 }
 
 int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
