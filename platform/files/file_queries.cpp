@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/path_names.h"
 
 namespace vorpa {
@@ -35,9 +36,8 @@ bool IsWritableFolder(const std::string& folder) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string probe = JoinPath(folder, ".vorpa-write-probe-" + std::to_string(::getpid()) +
                                                    "-" + std::to_string(random()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    const FileDescriptor fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.valid()) {
       ::unlink(probe.c_str());
       return true;
     }
