@@ -3,6 +3,7 @@
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
+#include "platform/files/posix_file.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -63,6 +64,11 @@ bool CortaONE(Form1& form, std::string& path) {
     return false;
   }
 
+  if (IsSpecialFile(form.CurrentFile)) {
+    form.host.ReportSystemError(form.CurrentFile, SystemErrorText(kNotRegularFile));
+    RestorePanel(form);
+    return false;
+  }
   const int64_t length = FileLength(form.CurrentFile);
   if (length < 0) {
     form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);

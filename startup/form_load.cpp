@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "core/utility.h"
 #include "join/classic_joiner.h"
@@ -10,7 +9,7 @@
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
 #include "platform/files/file_queries.h"
-#include "platform/files/path_names.h"
+#include "platform/files/folder_walk.h"
 #include "platform/files/posix_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
@@ -142,30 +141,8 @@ bool DispatchSeveral(Form1& form, const std::vector<std::string>& entries) {
 }
 
 void AddFolderTree(Form1& form, const std::string& folder) {
-  namespace fs = std::filesystem;
   form.Lista2.clear();
-  auto walk = [&](const std::string& dir) {
-    std::vector<std::string> files;
-    std::vector<std::string> subfolders;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(dir, error)) {
-      const std::string name = item.path().filename().string();
-      if (name.empty() || name[0] == '.') continue;
-      std::error_code statError;
-      if (item.is_directory(statError)) {
-        subfolders.push_back(JoinPath(dir, name));
-      } else if (item.is_regular_file(statError)) {
-        files.push_back(name);
-      }
-    }
-    std::sort(files.begin(), files.end());
-    std::sort(subfolders.begin(), subfolders.end());
-    for (const std::string& name : files) form.Lista1.push_back(JoinPath(dir, name));
-    form.Lista2.insert(form.Lista2.end(), subfolders.begin(), subfolders.end());
-  };
-  walk(folder);
-  for (size_t k = 0; k < form.Lista2.size(); ++k) walk(std::string(form.Lista2[k]));
-  form.Lista2.clear();
+  for (std::string& file : FilesBelow(folder)) form.Lista1.push_back(std::move(file));
 }
 
 }  // namespace vorpa

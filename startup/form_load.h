@@ -24,8 +24,8 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths);
 bool DispatchOne(Form1& form, const std::string& entry);
 bool DispatchSeveral(Form1& form, const std::vector<std::string>& entries);
 
-// Every file of folder and its subfolders, breadth first, appended to Lista1
-// without a duplicate check. Hidden files and folders are left out.
+// Every file of folder and its subfolders (FilesBelow), appended to Lista1
+// without a duplicate check; the folder queue Lista2 is left empty.
 void AddFolderTree(Form1& form, const std::string& folder);
 
 }  // namespace vorpa

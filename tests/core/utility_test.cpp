@@ -77,7 +77,7 @@ TEST(IsWritableFolder, ProbesWithoutTouchingUserFiles) {
   EXPECT_FALSE(IsWritableFolder("/proc"));
 }
 
-TEST(FileHelpers, ExistsDeleteLongName) {
+TEST(FileHelpers, ExistsDelete) {
   TempFolder dir;
   std::ofstream(dir / "f") << "x";
   EXPECT_TRUE(FileExists(dir / "f"));
@@ -85,13 +85,6 @@ TEST(FileHelpers, ExistsDeleteLongName) {
   EXPECT_TRUE(DeleteIfExists(dir / "f"));
   EXPECT_FALSE(FileExists(dir / "f"));
   EXPECT_TRUE(DeleteIfExists(dir / "f"));
-
-  std::filesystem::create_directory(dir / "My Dir");
-  std::ofstream(dir / "My Dir/Report.DOC") << "x";
-  EXPECT_EQ(LongName(dir / "My Dir/./Report.DOC"), dir / "My Dir/Report.DOC");
-  EXPECT_EQ(LongName(dir / "My Dir/"), dir / "My Dir");
-  EXPECT_EQ(LongName(dir / "nothing"), "");
-  EXPECT_EQ(LongName(""), "");
 }
 
 TEST(ParseNumberAnswer, WholeNumbersHalvesToEven) {

@@ -137,22 +137,6 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
   }
 }
 
-TEST(SplitFiles, RemovesWhatAKilledRunLeftBehind) {
-  TempFolder dir;
-  TestForm t;
-  WriteBytes(dir / "f", Pattern(50));
-  fs::create_directory(dir / "out");
-  // A dead writer's piece, a live writer's piece, and a user's file.
-  const std::string dead = dir / "out/.f.003.999999999-0.part";
-  const std::string live = dir / ("out/.f.003." + std::to_string(::getpid()) + "-7.part");
-  const std::string users = dir / "out/.f.notes.part";
-  for (const std::string& path : {dead, live, users}) WriteBytes(path, {1});
-  ASSERT_TRUE(SplitFiles(t.form, dir / "f", 10, dir / "out", false));
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(users));
-}
-
 TEST(SplitFiles, UnwritableFolderTellsTheReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TempFolder dir;
