@@ -95,8 +95,12 @@ TEST(ParseNumberAnswer, WholeNumbersHalvesToEven) {
   EXPECT_EQ(value, 2);
   EXPECT_TRUE(ParseNumberAnswer("3.5", value));
   EXPECT_EQ(value, 4);
-  for (const char* bad : {"", "abc", "2x", "nan", "inf"})
-    EXPECT_FALSE(ParseNumberAnswer(bad, value));
+  EXPECT_TRUE(ParseNumberAnswer(".5", value));
+  EXPECT_EQ(value, 0);
+  // Only decimal digits: "0x1" is not one megabyte, "1e2" not a hundred.
+  for (const char* bad :
+       {"", " ", "abc", "2x", "nan", "inf", "0x1", "1e2", "1.2.3", "-3", "+7", "."})
+    EXPECT_FALSE(ParseNumberAnswer(bad, value)) << bad;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
   EXPECT_EQ(t.host.boxes[0].title, " Wrong size");
-  EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
@@ -217,15 +217,15 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   TestForm t;
   t.form.PieceSize = 1000;
   t.host.files = {dir / "f"};
-  t.host.folders = {""};
-  t.host.answers = {vbYes};
+  t.host.folders = {std::nullopt};
+  t.host.answers = {BoxAnswer::Yes};
   std::string path;
   EXPECT_FALSE(CortaONE(t.form, path));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             "No selecciono una carpeta ! \r\n\r\n\xC2\xBF"
             "Desea cancelar la operacion?");
-  EXPECT_EQ(t.host.boxes[0].style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
