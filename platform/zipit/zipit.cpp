@@ -144,9 +144,8 @@ int16_t Result(bool ok) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int16_t AddFile(const char* archive, const char* file,
-                                                       int16_t storePathInfo, int16_t /*useDOS83*/,
-                                                       int16_t action, int16_t compressionLevel) {
+ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
+                          int16_t /*useDOS83*/, int16_t action, int16_t compressionLevel) {
   if (archive == nullptr || file == nullptr || action < 1 || action > 3 || compressionLevel < 0 ||
       compressionLevel > 9) {
     return 0;
@@ -162,10 +161,8 @@ __attribute__((visibility("default"))) int16_t AddFile(const char* archive, cons
                 AddOne(pending->archive(), name, file, st, action, compressionLevel));
 }
 
-__attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, const char* member,
-                                                           const char* destination,
-                                                           int16_t usePathInfo, int16_t overwrite,
-                                                           int16_t action) {
+ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
+                              int16_t usePathInfo, int16_t overwrite, int16_t action) {
   if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
       action > 3 || destination[0] == '\0') {
     return 0;
@@ -183,7 +180,7 @@ __attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, 
                                             static_cast<vorpa::zipit::ExtractAction>(action)));
 }
 
-__attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, const char* member) {
+ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
   if (archive == nullptr || member == nullptr) return 0;
   Engine& e = engine();
   const std::lock_guard lock(e.mutex);
@@ -194,7 +191,7 @@ __attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, c
                 zip_delete(pending->archive(), static_cast<zip_uint64_t>(index)) == 0);
 }
 
-__attribute__((visibility("default"))) int16_t FlushArchive(void) {
+ZIPIT_API int16_t FlushArchive(void) {
   Engine& e = engine();
   const std::lock_guard lock(e.mutex);
   e.CommitPending();
