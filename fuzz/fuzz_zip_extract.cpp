@@ -1,7 +1,6 @@
 // Any bytes extracted by the zip component and its engine with stored paths
 // on: whatever the member names say, everything lands inside the chosen folder,
 // as plain files and folders without set-id bits.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -9,18 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/desktop/paths.h"
-#include "platform/zipit/zipit.h"
 #include "tests/support/files.h"
 #include "zipcomponent/zip_unzip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
-  // libFuzzer reads the engine's coverage counters after every run: the engine
-  // must stay mapped when the component closes it.
-  static void* const engine = ::dlopen((vorpa::SystemFolder() + vorpa::zipit::kLibraryName).c_str(),
-                                       RTLD_NOW | RTLD_NODELETE);
-  (void)engine;
+  // One component for the whole run, as the program keeps one: libFuzzer reads
+  // the engine's coverage counters after every input, so the engine that the
+  // component loads must never be closed.
+  static vorpazip::ZipUnzip& zip = *new vorpazip::ZipUnzip;
   const vorpa::testing::TempFolder outer;
   const fs::path in = outer / "in";
   const fs::path out = outer / "out";
@@ -29,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path archive = in / "fuzz.zip";
   vorpa::testing::WriteBytes(archive, vorpa::testing::Bytes(data, data + size));
 
-  vorpazip::ZipUnzip zip;
   zip.SetFilename(archive);
   zip.Extract(vorpazip::zipDefault, true, true, out);
 
