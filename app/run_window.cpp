@@ -3,17 +3,52 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/session.h"
+#include "core/titles.h"
 #include "frontend/qt/qt_host.h"
 #include "platform/desktop/shortcuts.h"
 #include "startup/form_load.h"
 #include "zipcomponent/about/frmabout.h"
 
 namespace vorpa {
+namespace {
+
+// Qt aborts when no platform plugin starts (no display, a display that does
+// not answer); while the application is made, its messages are held back so
+// that such a start ends with one line and status 2 instead.
+QtMessageHandler previousHandler = nullptr;
+QList<std::pair<QtMsgType, QString>> heldMessages;
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    heldMessages.append({type, message});
+    return;
+  }
+  const QString reason = heldMessages.isEmpty() ? message : heldMessages.front().second;
+  std::fprintf(stderr,
+               "vorpapro: the window cannot be opened (%s); VORPA_UI=console runs without one\n",
+               reason.trimmed().toLocal8Bit().constData());
+  std::_Exit(2);
+}
+
+// A start that worked shows what was held back, as Qt would have.
+void ReleaseStartMessages() {
+  qInstallMessageHandler(previousHandler);
+  for (const auto& [type, message] : heldMessages) {
+    previousHandler(type, QMessageLogContext(), message);
+  }
+  heldMessages.clear();
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
+  previousHandler = qInstallMessageHandler(HoldStartMessages);
   QApplication app(argc, argv);
+  ReleaseStartMessages();
   QApplication::setApplicationName(QStringLiteral("vorpapro"));
   QtHost host;
   Session session(host);
@@ -36,7 +71,7 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   }
   // The main window is still to come: until then the program tells how to
   // hand it a file, which is what the file manager and "Send To" do.
-  QMessageBox::information(nullptr, QString::fromUtf8("   Vorpa Pro - Norvane"),
+  QMessageBox::information(nullptr, QString::fromUtf8(kWindowTitle),
                            QStringLiteral("Open a file, a first piece (.000, .0) or an archive "
                                           "with Vorpa Pro, or pass it on the command line:\n\n"
                                           "vorpapro PATH..."));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/catalogue.h"
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/desktop/settings_store.h"
 #include "platform/files/file_queries.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* kSettingsApp = "pro";
 constexpr const char* kLanguageKey = "idioma";
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void Form1::DrawPercent(double& percent) {
 
 std::string Form1::qdir() {
   for (;;) {
-    const std::string folder = host.BrowseForFolder(LoadMessage(20));
+    const std::string folder = host.BrowseForFolder(LoadMessage(20)).value_or(std::string());
     int problem = 0;
     if (Trim(folder).empty()) {
       problem = 21;
@@ -54,9 +54,10 @@ std::string Form1::qdir() {
       TargetFolder = folder;
       return folder;
     }
-    const int answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
-                                   vbYesNoQuestionNoDefault, kFixedTitle);
-    if (answer == vbYes) {
+    // "Cancel this?": only No asks again.
+    const auto answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
+                                    vbYesNoQuestionNoDefault, kFixedTitle);
+    if (answer != BoxAnswer::No) {
       TargetFolder.clear();
       return {};
     }

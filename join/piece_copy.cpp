@@ -120,7 +120,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
 bool ConfirmOverwrite(Form1& form, const std::string& target) {
   const std::string text =
       form.LoadMessage(53) + target + form.LoadMessage(54) + kLineBreak + form.LoadMessage(55);
-  return form.host.MsgBox(text, vbYesNoQuestion, form.LoadMessage(56)) == vbYes;
+  return form.host.MsgBox(text, vbYesNoQuestion, form.LoadMessage(56)) == BoxAnswer::Yes;
 }
 
 bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,

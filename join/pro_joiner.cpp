@@ -68,13 +68,14 @@ bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceChec
 std::string ChooseTarget(Form1& form, const std::string& stem) {
   if (form.CheckDest.checked) return stem;
   for (;;) {
-    const std::string folder = form.host.BrowseForFolder(form.LoadMessage(20));
+    const std::string folder =
+        form.host.BrowseForFolder(form.LoadMessage(20)).value_or(std::string());
     if (Trim(folder).empty()) return {};
     if (IsWritableFolder(folder)) return JoinPath(folder, FileNameOf(stem));
-    const int answer =
+    const auto answer =
         form.host.MsgBox(form.LoadMessage(48) + kLineBreak + kLineBreak + form.LoadMessage(3),
                          vbYesNoQuestionNoDefault, kFixedTitle);
-    if (answer == vbYes) return {};
+    if (answer != BoxAnswer::No) return {};
   }
 }
 

@@ -43,7 +43,7 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
   }
   in.AdviseSequential();
   OutputFile out;
-  bool ok = out.Create(exe) && out.Write(stub.data(), stub.size());
+  bool ok = out.Create(exe, 0755) && out.Write(stub.data(), stub.size());
   std::vector<char> buffer(kCopyChunk);
   for (int64_t n = 0; ok && (n = in.Read(buffer.data(), buffer.size())) != 0;) {
     if (n < 0) {
@@ -56,8 +56,8 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
     form.host.ReportSystemError(exe, out.ErrorText());
     return false;
   }
-  // Executable for everyone who can read it. A file system without modes
-  // (a FAT stick) refuses, and its mount options decide instead.
+  // Executable for everyone who can read it, whatever the umask. A file system
+  // without modes (a FAT stick) refuses, and its mount options decide instead.
   ::chmod(exe.c_str(), 0755);
   SyncFolder(FolderOf(exe).empty() ? "." : FolderOf(exe));
   return true;

@@ -66,7 +66,6 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   form.ShowPercent(0);
 
   const std::string name = JoinPath(folder, FileNameOf(source));
-  RemoveStaleTemporaries(FolderOf(name), FileNameOf(name) + ".");
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/file_queries.h"
@@ -15,9 +16,6 @@
 
 namespace vorpa {
 namespace {
-
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
-constexpr const char* kPlainTitle = "Vorpa Pro 3";
 
 // When the chosen folder cannot be written the archive goes to the home
 // folder as vorpa_ + month, day, hour, minute (7 March 09:05 → vorpa_3795).
@@ -72,7 +70,7 @@ std::string ArchiveName(Form1& form, bool pack) {
     const int prompt = pack ? (form.CheckSfx.checked ? 25 : 26) : 28;
     const auto answer = form.host.InputBox(form.LoadMessage(prompt), kPlainTitle, "");
     if (!answer || answer->empty()) {
-      if (!pack) throw EndAtOnce{1};
+      if (!pack) throw EndAtOnce{};
       Refuse(form, 27);
       return {};
     }

@@ -40,7 +40,8 @@ bool WriteWholeFile(const std::string& path, const std::string& text, unsigned m
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   OutputFile out;
-  if (!out.Create(path) || !out.Write(text.data(), text.size()) || !out.Finish() || !out.Commit()) {
+  if (!out.Create(path, mode) || !out.Write(text.data(), text.size()) || !out.Finish() ||
+      !out.Commit()) {
     return false;
   }
   // The mode is exact whatever the umask: a launcher must be executable, and an

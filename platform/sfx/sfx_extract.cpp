@@ -38,18 +38,12 @@ class Folder {
   int fd_;
 };
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
 // Permissions stored by a Unix packer are kept when they let the owner read
-// and write (never the set-id or sticky bits); otherwise the usual ones.
-mode_t ModeFor(const SfxMember& member) {
-  const mode_t stored = member.unixMode & 0777;
-  const mode_t mode = member.fromUnix && (stored & 0600) == 0600 ? stored : 0666;
-  return mode & ~CurrentUmask();
+// and write (never the set-id or sticky bits); otherwise the usual ones. The
+// umask applies as to any new file.
+unsigned ModeFor(const SfxMember& member) {
+  const unsigned stored = member.unixMode & 0777;
+  return member.fromUnix && (stored & 0600) == 0600 ? stored : 0666;
 }
 
 // The member written whole under name in folder, or the reason it was not.
@@ -61,14 +55,12 @@ std::string WriteMember(const zipformat::ByteSource& bytes, const SfxArchive& ar
   }
   // The folder is reached through its open descriptor, never by its path
   // again, so a link swapped in meanwhile cannot redirect the write.
-  const std::string here = "/proc/self/fd/" + std::to_string(folder.fd()) + "/";
   OutputFile out;
-  if (!out.Create(here + name)) return out.ErrorText();
+  if (!out.CreateIn(folder.fd(), name, ModeFor(member))) return out.ErrorText();
   const std::string failure = CopyMemberBytes(
       bytes, archive, member, [&](const uint8_t* data, size_t n) { return out.Write(data, n); });
   if (!failure.empty()) return failure == "cannot be written" ? out.ErrorText() : failure;
-  if (!out.Finish() || !out.Commit()) return out.ErrorText();
-  ::fchmodat(folder.fd(), name.c_str(), ModeFor(member), 0);
+  if (!out.Finish() || !out.Commit(Replace::kNo)) return out.ErrorText();
   ::fsync(folder.fd());
   return {};
 }

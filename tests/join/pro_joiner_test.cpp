@@ -21,7 +21,7 @@ void ExpectBoxes(const ScriptedHost& host, const std::vector<Box>& expected) {
   ASSERT_EQ(host.boxes.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(host.boxes[i].text, expected[i].text) << "box " << i;
-    EXPECT_EQ(host.boxes[i].style, expected[i].style) << "box " << i;
+    EXPECT_EQ(host.boxes[i].style, DecodeBoxStyle(expected[i].style)) << "box " << i;
     EXPECT_EQ(host.boxes[i].title, expected[i].title) << "box " << i;
   }
 }
@@ -97,12 +97,12 @@ TEST(ProJoiner, UnwritableFolderAskedAgainOnNo) {
   WriteProSet(folder / "a.txt", data, 10);
   TestForm t("ing");
   t.host.folders = {folder / "no-such-folder", target.str()};
-  t.host.answers = {vbNo};
+  t.host.answers = {BoxAnswer::No};
   ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
   EXPECT_EQ(ReadBytes(target / "a.txt"), data);
   EXPECT_EQ(t.host.boxes.front().text,
             "You can't write in that path ! \r\n\r\nDo you want to cancel this?");
-  EXPECT_EQ(t.host.boxes.front().style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.boxes.front().style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(t.host.prompts, (std::vector<std::string>{"Select the target directory",
                                                       "Select the target directory"}));
 }
@@ -167,7 +167,7 @@ std::string BrowseCancelled(TempFolder& f, TestForm&) {
 std::string UnwritableFolderThenCancel(TempFolder& f, TestForm& t) {
   WriteProSet(f / "a.txt", Pattern(50), 10);
   t.host.folders = {f / "missing"};
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   return f / "a.txt.000";
 }
 
@@ -175,7 +175,7 @@ std::string TargetExistsAnswerNo(TempFolder& f, TestForm& t) {
   WriteProSet(f / "a.txt", Pattern(50), 10);
   WriteText(f / "a.txt", "older file");
   t.form.CheckDest.checked = true;
-  t.host.answers = {vbNo};
+  t.host.answers = {BoxAnswer::No};
   return f / "a.txt.000";
 }
 

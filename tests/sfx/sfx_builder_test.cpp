@@ -50,7 +50,7 @@ TEST(SelfExtractor, TheStubTurnedBackThenTheArchiveUnchanged) {
   EXPECT_EQ(
       s.t.host.boxes[0].text,
       "File was created " + shown + " !\r\n\r\nIt have 1 files with a sum of " + SizeText(1500));
-  EXPECT_EQ(s.t.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(s.t.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_EQ(s.t.host.boxes[0].title, " Vorpa Pro 3");
 }
 

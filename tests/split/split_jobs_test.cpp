@@ -52,7 +52,7 @@ TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
     t.host.inputs = {std::string()};
     EXPECT_FALSE(cortar_dos_Click(t.form));
     EXPECT_EQ(t.host.Texts(), std::vector<std::string>{c.text});
-    EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+    EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
     EXPECT_TRUE(t.form.Lista1.empty());
     EXPECT_EQ(t.form.WindowHeight, FormState::kCompactHeight);
     EXPECT_TRUE(t.form.FraMasEnabled);

@@ -91,7 +91,7 @@ TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
   EXPECT_EQ(t.host.boxes[0].title, " Wrong size");
-  EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
@@ -135,22 +135,6 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
     ASSERT_EQ(t.host.systemErrors.size(), 1u);
     EXPECT_NE(t.host.systemErrors[0].find("No space left on device"), std::string::npos);
   }
-}
-
-TEST(SplitFiles, RemovesWhatAKilledRunLeftBehind) {
-  TempFolder dir;
-  TestForm t;
-  WriteBytes(dir / "f", Pattern(50));
-  fs::create_directory(dir / "out");
-  // A dead writer's piece, a live writer's piece, and a user's file.
-  const std::string dead = dir / "out/.f.003.999999999-0.part";
-  const std::string live = dir / ("out/.f.003." + std::to_string(::getpid()) + "-7.part");
-  const std::string users = dir / "out/.f.notes.part";
-  for (const std::string& path : {dead, live, users}) WriteBytes(path, {1});
-  ASSERT_TRUE(SplitFiles(t.form, dir / "f", 10, dir / "out", false));
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(users));
 }
 
 TEST(SplitFiles, UnwritableFolderTellsTheReason) {
@@ -233,15 +217,15 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   TestForm t;
   t.form.PieceSize = 1000;
   t.host.files = {dir / "f"};
-  t.host.folders = {""};
-  t.host.answers = {vbYes};
+  t.host.folders = {std::nullopt};
+  t.host.answers = {BoxAnswer::Yes};
   std::string path;
   EXPECT_FALSE(CortaONE(t.form, path));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             "No selecciono una carpeta ! \r\n\r\n\xC2\xBF"
             "Desea cancelar la operacion?");
-  EXPECT_EQ(t.host.boxes[0].style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
