@@ -252,8 +252,7 @@ ZIPIT_API int16_t FlushArchive(void) {
   return Result(ok);
 }
 
-ZIPIT_API void SetProgressHandler(ZipitProgressFn handler,
-                                                               void* context) {
+ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context) {
   const EngineCall call;
   if (call.refused()) return;
   Engine& e = engine();
