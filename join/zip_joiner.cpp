@@ -27,7 +27,7 @@ bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   if (count == 0) {
     if (failure) {
       *failure = FileName + (form.vbZip.GetEntryNum() == 0
-                                 ? ": not a zip archive, or one without members"
+                                 ? ": an archive without members"
                                  : ": the zip engine could not extract any member");
     }
     form.host.StateChanged();

@@ -69,7 +69,7 @@ check "zip: No twice quits with status 1" test "$status" = 1
 
 run 'n\ny\n'"$work/out"'\n' "$work/data.zip"
 check "zip open of a file that is no archive: status 1" test "$status" = 1
-check "zip open of a file that is no archive: told" grep -qx "$work/data.zip: not a zip archive, or one without members" <<<"$out"
+check "zip open of a file that is no archive: told" grep -qx "$work/data.zip: not a zip archive" <<<"$out"
 check "zip open of a file that is no archive: title" grep -qx "==  Problemas ! ==" <<<"$out"
 
 run 'y\n' "$work/data.zip"
