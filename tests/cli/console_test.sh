@@ -99,6 +99,14 @@ for size in 1048577 2097152 3000000; do
   check "round trip of $size bytes: same bytes" cmp -s "$work/rt/data.zip" "$work/rt/back/data.zip"
 done
 
+# A damaged set is told as damaged before any question: no folder prompt, no
+# overwrite question, even with answers waiting for them.
+printf 'x' >>"$work/rt/out/data.zip.001"
+run "$work/rt/back"'\ny\n' "$work/rt/out/data.zip.000"
+check "damaged set: status 1" test "$status" = 1
+check "damaged set: the bad piece is named" grep -qx "El archivo  001  tiene mal CRC !" <<<"$out"
+check "damaged set: nothing is asked" test -z "$(grep -e "DESTINO" -e "\[y/n\]" <<<"$out")"
+
 # A file handed over alone is packed, cut, and comes back whole from its set.
 rm -rf "$work/pk" && mkdir -p "$work/pk/out" "$work/pk/back"
 head -c 2500000 /dev/urandom >"$work/pk/report.doc"
