@@ -128,8 +128,8 @@ TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
 // only on Yes; on No the archive takes a free name, and the user's file stays.
 TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
-  for (const int answer : {vbYes, vbNo}) {
-    SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+  for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     TempFolder dir;
     WriteRandom(dir / "report.doc", 2000);
     testing::WriteText(dir / "report.doc.zip", "the user's notes");
@@ -138,9 +138,10 @@ TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
     t.form.JobMode = "pack";
     t.host.answers = {answer};
     ASSERT_TRUE(cortar_dos_Click(t.form));
-    const std::string archive = dir / (answer == vbYes ? "report.doc.zip" : "report.doc (2).zip");
+    const std::string archive =
+        dir / (answer == BoxAnswer::Yes ? "report.doc.zip" : "report.doc (2).zip");
     EXPECT_EQ(testing::ReadText(archive).substr(0, 4), std::string("PK\3\4", 4));
-    if (answer == vbNo) {
+    if (answer == BoxAnswer::No) {
       EXPECT_EQ(testing::ReadText(dir / "report.doc.zip"), "the user's notes");
     }
     ASSERT_EQ(t.host.boxes.size(), 2u);

@@ -116,15 +116,15 @@ TEST(SplitFiles, SmallPackedArchiveNeverSilentlyReplacesAFile) {
   struct Case {
     const char* what;
     std::vector<std::string> taken;  // "name/" is a folder
-    std::vector<int> answers;
+    std::vector<BoxAnswer> answers;
     std::string kept;
   };
   const Case cases[] = {
-      {"Yes replaces the file", {"report.doc.zip"}, {vbYes}, "report.doc.zip"},
-      {"No keeps it", {"report.doc.zip"}, {vbNo}, "report.doc (2).zip"},
+      {"Yes replaces the file", {"report.doc.zip"}, {BoxAnswer::Yes}, "report.doc.zip"},
+      {"No keeps it", {"report.doc.zip"}, {BoxAnswer::No}, "report.doc (2).zip"},
       {"No, and the next name is taken too",
        {"report.doc.zip", "report.doc (2).zip"},
-       {vbNo},
+       {BoxAnswer::No},
        "report.doc (3).zip"},
       {"a folder holds the name: no question", {"report.doc.zip/"}, {}, "report.doc (2).zip"},
   };
@@ -280,8 +280,9 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
-// A question left unanswered ends the job, and the packed archive with it.
-TEST(CortaONE, PackedArchiveGoesWhenTheJobEndsUnanswered) {
+// A question left unanswered is a No: the user's archive stays, and no packed
+// working archive is left behind.
+TEST(CortaONE, UnansweredOverwriteKeepsTheUsersArchive) {
   if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
   WriteBytes(dir / "report.doc", Bytes(2 << 20, 'a'));  // packs far below 1 MB
@@ -290,8 +291,10 @@ TEST(CortaONE, PackedArchiveGoesWhenTheJobEndsUnanswered) {
   t.form.CheckDest.checked = true;
   t.host.inputs = {std::string("1")};
   std::string path = dir / "report.doc";
-  EXPECT_THROW(CortaONE(t.form, path), AnswersExhausted);
-  EXPECT_EQ(Names(dir.str()), (std::vector<std::string>{"report.doc", "report.doc.zip"}));
+  CortaONE(t.form, path);
+  for (const std::string& name : Names(dir.str())) {
+    EXPECT_EQ(name.find("_kel"), std::string::npos) << name;
+  }
   EXPECT_EQ(ReadText(dir / "report.doc.zip"), "the user's archive");
 }
 
