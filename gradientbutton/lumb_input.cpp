@@ -173,10 +173,6 @@ bool lumb::CaptionEvent(QEvent* event) {
       return true;
     case QEvent::MouseButtonDblClick:
       return true;
-    case QEvent::FontChange:
-      // The caption sizes itself to its text, where it stands.
-      Label1->adjustSize();
-      return false;
     default:
       return false;
   }
@@ -245,6 +241,11 @@ void lumb::changeEvent(QEvent* event) {
     case QEvent::ActivationChange:
       // Another window took the input, and with it the pointer.
       if (!isActiveWindow()) holdsCapture_ = false;
+      break;
+    case QEvent::FontChange:
+      // The caption (which has just taken the font) sizes itself to its text
+      // where it stands.
+      Label1->adjustSize();
       break;
     case QEvent::PaletteChange:
       SetCaptionColour(captionColour_);

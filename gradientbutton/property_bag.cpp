@@ -66,6 +66,7 @@ class ValueReader {
   explicit ValueReader(QStringView text) : text_(text) {}
 
   std::optional<PropertyValue> ReadValue() {
+    SkipSpaces();
     if (Peek() == u'"') return Wrap(ReadText());
     if (Accept(u"&H")) return Wrap(ReadColour());
     if (Accept(u"Font(")) return Wrap(ReadFont());
