@@ -15,7 +15,6 @@ namespace lumabutton::testing {
 class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application();
     window.resize(300, 200);
     button = new lumb(&window);
     button->move(40, 50);
@@ -35,6 +34,7 @@ class ButtonFixture : public ::testing::Test {
   QColor LeftFace() const { return Pixel(1, button->height() / 2); }
   QColor RightFace() const { return Pixel(button->width() - 2, button->height() / 2); }
 
+  QApplication& application = Application();  // before any widget
   QWidget window;
   lumb* button = nullptr;
 };
