@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QLabel>
 
+#include "gradientbutton/icon_image.h"
+
 namespace lumabutton {
 namespace {
 
@@ -38,7 +40,7 @@ std::optional<QCursor> PointerCursor(qint32 code, const Picture& mouseIcon) {
 
 }  // namespace
 
-lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new QLabel(this)) {
+lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new IconImage(this)) {
   // The caption lies over the icon where the two meet.
   Label1->raise();
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -49,7 +51,6 @@ lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new
   Label1->installEventFilter(this);
   Label1->adjustSize();
   Ico->setObjectName(QStringLiteral("Ico"));
-  Ico->setAttribute(Qt::WA_TransparentForMouseEvents);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   SetCaptionColour(defaults::ForeColor);

@@ -35,6 +35,8 @@ class QLabel;
 
 namespace lumabutton {
 
+class IconImage;
+
 enum GrdStyle : qint32 { grHorizontal = 1, grVertical = 2 };
 enum AlignType : qint32 { alCenter = 0, alLeft = 1, alRight = 2, alTop = 3, alBottom = 4 };
 enum IcoSize : qint32 { icSmall = 1, icLarge = 2, icCustom = 3, icStretch = 4 };
@@ -264,7 +266,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void ReleaseKeyPress();
 
   QLabel* Label1;
-  QLabel* Ico;
+  IconImage* Ico;
   QImage surface_;
 
   Colour foreColor_ = defaults::ForeColor;

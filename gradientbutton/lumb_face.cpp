@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "gradientbutton/face_paint.h"
+#include "gradientbutton/icon_image.h"
 #include "gradientbutton/lumb.h"
 
 namespace lumabutton {
@@ -178,7 +179,7 @@ void lumb::LayoutIcon() {
   }
   image = image.expandedTo(QSize(0, 0));
   Ico->resize(image);
-  Ico->setPixmap(icon_.Render(image));
+  Ico->SetPixmap(icon_.Render(image));
 
   const int d = icoDistFromEdge_;
   const int centredLeft = (inner.width() - image.width()) / 2;

@@ -23,7 +23,7 @@ class ButtonFixture : public ::testing::Test {
   }
 
   QLabel& Caption() const { return *button->findChild<QLabel*>(QStringLiteral("Label1")); }
-  QLabel& Icon() const { return *button->findChild<QLabel*>(QStringLiteral("Ico")); }
+  QWidget& Icon() const { return *button->findChild<QWidget*>(QStringLiteral("Ico")); }
   // Colours as 8-bit pixels show them.
   QColor CaptionColour() const { return Caption().palette().color(QPalette::WindowText).rgb(); }
   QColor System(QPalette::ColorRole role) const { return button->palette().color(role).rgb(); }
