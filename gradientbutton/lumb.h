@@ -215,6 +215,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void PropertyChanged(const QString& name);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
