@@ -242,6 +242,8 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void PaintGradientV(Colour c1, Colour c2);
   void PaintGradient(Colour c1, Colour c2, GradientMode mode);
   void PaintFace(qint32 style, Colour c1, Colour c2);
+  // The face in BackColor1 and BackColor2 with the raised edge.
+  void PaintNormalFace();
   void DrawRaisedBorder();
   void DrawSunkenBorder();
   void DrawBorder(int thinKind, int thickKind);
@@ -257,6 +259,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void RepaintState();
   void ResizeFace();
   void SetCaptionText(const QString& text);
+  void SetCustomIconSide(qint32& side, qint32 value, const QString& name);
   void ApplyPointer();
   void ApplySurfaceBorder();
 

@@ -86,10 +86,8 @@ void lumb::HandleMouseMove(qint16 button, qint16 shift, float x, float y) {
 
 void lumb::PointerLeft() {
   holdsCapture_ = false;
-  Cls();
   if (!MouseIsDown) ClearRestored();
-  PaintFace(gradientStyle_, backColor1_, backColor2_);
-  DrawRaisedBorder();
+  PaintNormalFace();
   State = FaceState::Norm;
   SetCaptionColour(foreColor_);
 }
