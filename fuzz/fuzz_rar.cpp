@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "join/rar_joiner.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using vorpa::testing::TempFolder;

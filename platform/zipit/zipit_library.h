@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/loader/shared_library.h"
 #include "platform/zipit/zipit.h"
 
 namespace vorpa::zipit {
@@ -26,7 +27,6 @@ class ZipitLibrary {
  public:
   // Nothing is loaded until a function is first asked for.
   explicit ZipitLibrary(std::string path) : path_(std::move(path)) {}
-  ~ZipitLibrary();
   ZipitLibrary(const ZipitLibrary&) = delete;
   ZipitLibrary& operator=(const ZipitLibrary&) = delete;
 
@@ -40,11 +40,11 @@ class ZipitLibrary {
   const std::string& path() const { return path_; }
 
  private:
-  void* Handle();
+  SharedLibrary& Loaded();
   void* Symbol(const char* name);
 
   std::string path_;
-  void* handle_ = nullptr;
+  SharedLibrary library_;
 };
 
 }  // namespace vorpa::zipit

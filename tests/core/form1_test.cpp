@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "core/catalogue.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {

@@ -9,7 +9,8 @@
 
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fakes/scripted_host.h"
 #include "tests/join/join_fixture.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
 namespace {

@@ -13,35 +13,9 @@
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
+#include "tests/support/files.h"
 
 namespace vorpa::testing {
-
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes Pattern(size_t size, uint32_t seed = 1) {
-  Bytes bytes(size);
-  uint32_t state = seed * 2654435761u + 1;
-  for (auto& b : bytes) {
-    state = state * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-  WriteBytes(path, Bytes(text.begin(), text.end()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Cuts data into name.000, name.001, … of pieceSize bytes (one piece when data
 // fits) and, with a side file, writes name.crc from AdlerFromFile of each piece.

@@ -9,8 +9,8 @@
 
 #include <csignal>
 
-#include "tests/fakes/scripted_host.h"
 #include "tests/join/join_fixture.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "split/split_files.h"
-#include "tests/fakes/scripted_host.h"
 #include "tests/join/join_fixture.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
 namespace {

@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "core/zip_progress.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {

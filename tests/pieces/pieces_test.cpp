@@ -12,19 +12,12 @@
 #include "pieces/classic_header.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
 
 namespace vorpa {
 namespace {
 
-using testing::TempFolder;
-
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+using namespace testing;
 
 // The stored value computed another way: zlib's Adler-32 from 0, with the
 // empty-file and one-byte-file quirks.
@@ -32,12 +25,6 @@ int32_t Expected(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return 1;
   if (bytes.size() == 1) return 0;
   return static_cast<int32_t>(adler32(0, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(AdlerFromFile, MatchesTheStoredVariant) {
@@ -51,16 +38,16 @@ TEST(AdlerFromFile, MatchesTheStoredVariant) {
       {"one byte is never read", {200}, 0},
       {"two bytes", {1, 2}, 262147},
       {"abc", {'a', 'b', 'c'}, 38404390},
-      {"2,049 bytes", RandomBytes(2049, 1), std::nullopt},
-      {"4,097 bytes", RandomBytes(4097, 2), std::nullopt},
-      {"beyond one reduction block", RandomBytes(5553 * 3 + 17, 3), std::nullopt},
+      {"2,049 bytes", Pattern(2049, 1), std::nullopt},
+      {"4,097 bytes", Pattern(4097, 2), std::nullopt},
+      {"beyond one reduction block", Pattern(5553 * 3 + 17, 3), std::nullopt},
       {"sixteen 0xFF bytes give a negative value", std::vector<uint8_t>(16, 0xFF), std::nullopt},
-      {"a megabyte and a bit", RandomBytes((1 << 20) + 33, 4), std::nullopt},
+      {"a megabyte and a bit", Pattern((1 << 20) + 33, 4), std::nullopt},
   };
   TempFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir / "piece", c.bytes);
+    WriteBytes(dir / "piece", c.bytes);
     const ChecksumResult result = AdlerFromFile(dir / "piece");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.value, Expected(c.bytes));
@@ -78,7 +65,7 @@ TEST(AdlerFromFile, MissingFileGivesTheReason) {
 }
 
 TEST(AdlerUpdate, AnySplitAndAlignmentGivesTheSameSum) {
-  const std::vector<uint8_t> bytes = RandomBytes(40000, 7);
+  const std::vector<uint8_t> bytes = Pattern(40000, 7);
   for (size_t offset : {0u, 1u, 3u, 31u}) {
     for (size_t length : {0u, 1u, 31u, 32u, 33u, 5552u, 5553u, 11104u, 39000u}) {
       const uint32_t start = 0x12345678u % 65521u;

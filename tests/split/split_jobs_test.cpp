@@ -8,7 +8,8 @@
 #include <fstream>
 #include <random>
 
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {

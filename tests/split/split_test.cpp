@@ -12,45 +12,20 @@
 #include "pieces/side_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
-#include "tests/fakes/failing_file.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/failing_file.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
-using testing::TestForm;
-
-std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed = 1) {
-  std::mt19937 random(seed);
-  std::vector<uint8_t> bytes(size);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace testing;
 
 int32_t Stored(const std::vector<uint8_t>& piece) {
   if (piece.empty()) return 1;
   if (piece.size() == 1) return 0;
   return static_cast<int32_t>(adler32(0, piece.data(), static_cast<uInt>(piece.size())));
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The set a split must produce, computed independently of the engine.
@@ -62,10 +37,10 @@ void ExpectExactSet(const std::string& folder, const std::string& base,
                                      source.begin() + std::min(source.size(), at + pieceSize));
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%03zu", k);
-    EXPECT_EQ(ReadFile(folder + "/" + base + suffix), piece) << "piece " << k;
+    EXPECT_EQ(ReadBytes(folder + "/" + base + suffix), piece) << "piece " << k;
     checksums.push_back(Stored(piece));
   }
-  EXPECT_EQ(ReadFile(folder + "/" + base + ".crc"), EncodeSideFile(checksums));
+  EXPECT_EQ(ReadBytes(folder + "/" + base + ".crc"), EncodeSideFile(checksums));
 }
 
 TEST(SplitFiles, CutsExactPiecesAndSideFile) {
@@ -86,8 +61,8 @@ TEST(SplitFiles, CutsExactPiecesAndSideFile) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     TestForm t;
-    const auto source = RandomBytes(c.length, static_cast<uint32_t>(c.length));
-    WriteFile(dir / "report.doc", source);
+    const auto source = Pattern(c.length, static_cast<uint32_t>(c.length));
+    WriteBytes(dir / "report.doc", source);
     fs::create_directory(dir / "out");
     ASSERT_TRUE(SplitFiles(t.form, dir / "report.doc", c.pieceSize, dir / "out", false));
     ExpectExactSet(dir / "out", "report.doc", source, c.pieceSize);
@@ -100,7 +75,7 @@ TEST(SplitFiles, CutsExactPiecesAndSideFile) {
 TEST(SplitFiles, OneBytePieceHasChecksumZero) {
   TempFolder dir;
   TestForm t;
-  WriteFile(dir / "f", {1, 2, 3, 4, 5, 6, 7});
+  WriteBytes(dir / "f", {1, 2, 3, 4, 5, 6, 7});
   ASSERT_TRUE(SplitFiles(t.form, dir / "f", 6, dir.str() + "/", false));
   const SideFileResult side = ReadSideFile(dir / "f.crc");
   ASSERT_TRUE(side.ok);
@@ -111,7 +86,7 @@ TEST(SplitFiles, OneBytePieceHasChecksumZero) {
 TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
   TempFolder dir;
   TestForm t("ing");
-  WriteFile(dir / "f", RandomBytes(100));
+  WriteBytes(dir / "f", Pattern(100));
   EXPECT_FALSE(SplitFiles(t.form, dir / "f", 100, dir.str(), false));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
@@ -123,7 +98,7 @@ TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
 TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
   TempFolder dir;
   TestForm t("ing");
-  WriteFile(dir / "report.doc_kel", RandomBytes(50));
+  WriteBytes(dir / "report.doc_kel", Pattern(50));
   EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"report.doc.zip"});
   ASSERT_EQ(t.host.boxes.size(), 1u);
@@ -137,8 +112,8 @@ TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
 TEST(SplitFiles, ReadOnlySourceStillSplits) {
   TempFolder dir;
   TestForm t;
-  const auto source = RandomBytes(5000);
-  WriteFile(dir / "ro", source);
+  const auto source = Pattern(5000);
+  WriteBytes(dir / "ro", source);
   fs::permissions(dir / "ro", fs::perms::owner_read);
   fs::create_directory(dir / "out");
   ASSERT_TRUE(SplitFiles(t.form, dir / "ro", 2000, dir / "out", false));
@@ -150,7 +125,7 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
     SCOPED_TRACE(budget);
     TempFolder dir;
     TestForm t;
-    WriteFile(dir / "f", RandomBytes(5000));
+    WriteBytes(dir / "f", Pattern(5000));
     fs::create_directory(dir / "out");
     auto left = std::make_shared<int64_t>(budget);
     const bool ok = SplitFiles(t.form, dir / "f", 1000, dir / "out", false,
@@ -165,13 +140,13 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
 TEST(SplitFiles, RemovesWhatAKilledRunLeftBehind) {
   TempFolder dir;
   TestForm t;
-  WriteFile(dir / "f", RandomBytes(50));
+  WriteBytes(dir / "f", Pattern(50));
   fs::create_directory(dir / "out");
   // A dead writer's piece, a live writer's piece, and a user's file.
   const std::string dead = dir / "out/.f.003.999999999-0.part";
   const std::string live = dir / ("out/.f.003." + std::to_string(::getpid()) + "-7.part");
   const std::string users = dir / "out/.f.notes.part";
-  for (const std::string& path : {dead, live, users}) WriteFile(path, {1});
+  for (const std::string& path : {dead, live, users}) WriteBytes(path, {1});
   ASSERT_TRUE(SplitFiles(t.form, dir / "f", 10, dir / "out", false));
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
@@ -182,7 +157,7 @@ TEST(SplitFiles, UnwritableFolderTellsTheReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TempFolder dir;
   TestForm t;
-  WriteFile(dir / "f", RandomBytes(50));
+  WriteBytes(dir / "f", Pattern(50));
   fs::create_directory(dir / "ro");
   fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(SplitFiles(t.form, dir / "f", 10, dir / "ro", false));
@@ -193,8 +168,8 @@ TEST(SplitFiles, UnwritableFolderTellsTheReason) {
 TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
   TempFolder dir;
   TestForm t("ing");
-  const auto source = RandomBytes(10000);
-  WriteFile(dir / "data.bin", source);
+  const auto source = Pattern(10000);
+  WriteBytes(dir / "data.bin", source);
   t.form.CheckDest.checked = true;
   t.form.PieceSize = 1000;
   t.host.files = {dir / "data.bin"};
@@ -213,7 +188,7 @@ TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
 
 TEST(CortaONE, RefusalsShowTheirMessages) {
   TempFolder dir;
-  WriteFile(dir / "small", RandomBytes(10));
+  WriteBytes(dir / "small", Pattern(10));
   struct Case {
     const char* what;
     std::string chosen;
@@ -239,7 +214,7 @@ TEST(CortaONE, RefusalsShowTheirMessages) {
 
 TEST(CortaONE, CommandLineSizeAnswersThatEndTheProgram) {
   TempFolder dir;
-  WriteFile(dir / "f", RandomBytes(10));
+  WriteBytes(dir / "f", Pattern(10));
   for (const char* answer : {"", "abc", "0", "-3", "0.4", "2048", "1e10"}) {
     SCOPED_TRACE(answer);
     TestForm t;
@@ -254,7 +229,7 @@ TEST(CortaONE, CommandLineSizeAnswersThatEndTheProgram) {
 
 TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   TempFolder dir;
-  WriteFile(dir / "f", RandomBytes(5000));
+  WriteBytes(dir / "f", Pattern(5000));
   TestForm t;
   t.form.PieceSize = 1000;
   t.host.files = {dir / "f"};

@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "startup/form_load.h"
-#include "tests/fakes/scripted_host.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa {
 namespace {

@@ -2,11 +2,8 @@
 // A Host for tests: replays queued answers and records every message box, so a
 // test scripts the answers, runs a job and asserts on files and transcript.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -118,29 +115,6 @@ struct TestForm {
   MemorySettings settings;
   vorpazip::ZipUnzip zip;
   Form1 form;
-};
-
-// A fresh empty folder under the test temp dir, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vorpa-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace vorpa::testing
