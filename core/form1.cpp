@@ -64,6 +64,11 @@ std::string Form1::qdir() {
   }
 }
 
+bool Form1::ConfirmOverwrite(const std::string& target) {
+  const std::string text = LoadMessage(53) + target + LoadMessage(54) + "\r\n" + LoadMessage(55);
+  return host.MsgBox(text, vbYesNoQuestion, LoadMessage(56)) == BoxAnswer::Yes;
+}
+
 void Form1::cancelar_Click() {
   Lista1Enabled = true;
   Lista1.clear();

@@ -5,6 +5,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/scoped_removal.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -110,9 +111,9 @@ bool CortaONE(Form1& form, std::string& path) {
     DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
     if (pack) {
       const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
+      const ScopedRemoval packedArchive(archive);
       if (Pack(form, archive))
         ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder, true);
-      DeleteIfExists(archive);
     } else {
       ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
     }

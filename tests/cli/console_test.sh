@@ -69,7 +69,7 @@ check "zip: No twice quits with status 1" test "$status" = 1
 
 run 'n\ny\n'"$work/out"'\n' "$work/data.zip"
 check "zip open of a file that is no archive: status 1" test "$status" = 1
-check "zip open of a file that is no archive: told" grep -qx "$work/data.zip: not a zip archive, or one without members" <<<"$out"
+check "zip open of a file that is no archive: told" grep -qx "$work/data.zip: not a zip archive" <<<"$out"
 check "zip open of a file that is no archive: title" grep -qx "==  Problemas ! ==" <<<"$out"
 
 run 'y\n' "$work/data.zip"
@@ -98,6 +98,14 @@ for size in 1048577 2097152 3000000; do
   check "round trip of $size bytes: join exit 0" test "$status" = 0
   check "round trip of $size bytes: same bytes" cmp -s "$work/rt/data.zip" "$work/rt/back/data.zip"
 done
+
+# A damaged set is told as damaged before any question: no folder prompt, no
+# overwrite question, even with answers waiting for them.
+printf 'x' >>"$work/rt/out/data.zip.001"
+run "$work/rt/back"'\ny\n' "$work/rt/out/data.zip.000"
+check "damaged set: status 1" test "$status" = 1
+check "damaged set: the bad piece is named" grep -qx "El archivo  001  tiene mal CRC !" <<<"$out"
+check "damaged set: nothing is asked" test -z "$(grep -e "DESTINO" -e "\[y/n\]" <<<"$out")"
 
 # A file handed over alone is packed, cut, and comes back whole from its set.
 rm -rf "$work/pk" && mkdir -p "$work/pk/out" "$work/pk/back"

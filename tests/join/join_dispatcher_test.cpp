@@ -153,6 +153,7 @@ TEST_F(BrokenZipEngine, ErrorRaisedInsideAJoinIsShownUnderTroubles) {
   EXPECT_EQ(w.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_NE(w.host.boxes[0].text.find("libzipit.so"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "x_kel.001")) << "a failed join removes nothing";
+  EXPECT_FALSE(std::filesystem::exists(folder / "x_kel")) << "the joined archive is removed";
   EXPECT_TRUE(w.form.FraMainEnabled);
 }
 

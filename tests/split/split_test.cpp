@@ -109,6 +109,57 @@ TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
   EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
 }
 
+// A file the user has at NAME.zip is replaced only on Yes to the overwrite
+// question; on No, or when a folder holds the name, the archive takes the
+// first free name NAME (2).zip, NAME (3).zip, … and the message names it.
+TEST(SplitFiles, SmallPackedArchiveNeverSilentlyReplacesAFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> taken;  // "name/" is a folder
+    std::vector<BoxAnswer> answers;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"Yes replaces the file", {"report.doc.zip"}, {BoxAnswer::Yes}, "report.doc.zip"},
+      {"No keeps it", {"report.doc.zip"}, {BoxAnswer::No}, "report.doc (2).zip"},
+      {"No, and the next name is taken too",
+       {"report.doc.zip", "report.doc (2).zip"},
+       {BoxAnswer::No},
+       "report.doc (3).zip"},
+      {"a folder holds the name: no question", {"report.doc.zip/"}, {}, "report.doc (2).zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    TestForm t("ing");
+    for (const std::string& name : c.taken) {
+      if (name.back() == '/') {
+        fs::create_directory(dir / name);
+      } else {
+        WriteText(dir / name, "the user's " + name);
+      }
+    }
+    WriteBytes(dir / "report.doc_kel", Pattern(50));
+    t.host.answers = {c.answers.begin(), c.answers.end()};
+    EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
+    EXPECT_EQ(ReadBytes(dir / c.kept), Pattern(50));
+    for (const std::string& name : c.taken) {
+      if (name != c.kept && name.back() != '/') {
+        EXPECT_EQ(ReadText(dir / name), "the user's " + name);
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "report.doc_kel"));
+    std::vector<std::string> texts;
+    if (!c.answers.empty()) {
+      texts.push_back("Target file (" + dir / "report.doc.zip" +
+                      ") already exists.\r\nOverwrite it?");
+    }
+    texts.push_back("Packed is smaller than the size of the split !\r\n\r\nso I converted it in " +
+                    dir / c.kept);
+    EXPECT_EQ(t.host.Texts(), texts);
+  }
+}
+
 TEST(SplitFiles, ReadOnlySourceStillSplits) {
   TempFolder dir;
   TestForm t;
@@ -227,6 +278,24 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
             "Desea cancelar la operacion?");
   EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
+}
+
+// A question left unanswered is a No: the user's archive stays, and no packed
+// working archive is left behind.
+TEST(CortaONE, UnansweredOverwriteKeepsTheUsersArchive) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteBytes(dir / "report.doc", Bytes(2 << 20, 'a'));  // packs far below 1 MB
+  WriteText(dir / "report.doc.zip", "the user's archive");
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  t.host.inputs = {std::string("1")};
+  std::string path = dir / "report.doc";
+  CortaONE(t.form, path);
+  for (const std::string& name : Names(dir.str())) {
+    EXPECT_EQ(name.find("_kel"), std::string::npos) << name;
+  }
+  EXPECT_EQ(ReadText(dir / "report.doc.zip"), "the user's archive");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"notes.zip", ": not a zip archive, or one without members"},
+  for (const Case& c : {Case{"notes.zip", ": not a zip archive"},
                         Case{"cut.zip", ": the zip engine could not extract any member"}}) {
     SCOPED_TRACE(c.name);
     TestForm t("ing");
