@@ -90,7 +90,9 @@ void ProgressBar::paintEvent(QPaintEvent*) {
 }
 
 void ProgressBar::resizeEvent(QResizeEvent*) {
-  BuildFrame();
+  // The frame is drawn for one size: a resize that does not change it (Qt
+  // repeats them for hidden widgets) keeps the picture as it is.
+  if (surface_.size() != size()) BuildFrame();
 }
 
 void ProgressBar::changeEvent(QEvent* event) {
