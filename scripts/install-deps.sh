@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev libzip-dev zlib1g-dev libarchive-dev
+  qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libunrar5 zip unzip python3 xvfb x11-utils python3-xlib bc time ccache
 )

@@ -228,7 +228,10 @@ void MainWindow::Mirror() {
 
   op138_->setChecked(form_.op138);
   op999_->setChecked(form_.op999);
-  if (txt999_->text().toStdString() != form_.Txt999) txt999_->setText(Q(form_.Txt999));
+  if (txt999_->text().toStdString() != form_.Txt999) {
+    txt999_->setText(Q(form_.Txt999));
+    txt999_->setCursorPosition(0);  // a long text shows its beginning
+  }
   txt999_->setEnabled(form_.Txt999Enabled);
   lblsize_->setText(Q(form_.lblsize));
 

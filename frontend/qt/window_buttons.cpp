@@ -1,15 +1,14 @@
 #include "frontend/qt/window_buttons.h"
 
-#include <QPushButton>
-#include <QStyle>
+#include "gradientbutton/form_buttons.h"
+#include "gradientbutton/lumb.h"
 
 namespace vorpa {
 
 QWidget* CreateFormButton(QWidget* parent, const QString& name, std::function<void()> onClick) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setFocusPolicy(Qt::TabFocus);
-  QObject::connect(button, &QPushButton::clicked, button,
+  auto* button = new lumabutton::lumb(parent);
+  lumabutton::ApplySavedProperties(*button, name);
+  QObject::connect(button, &lumabutton::lumb::Click, button,
                    [onClick = std::move(onClick)] { onClick(); });
   return button;
 }
