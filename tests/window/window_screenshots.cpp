@@ -46,8 +46,9 @@ void Save(vorpa::MainWindow& window, const std::string& file) {
 void Click(vorpa::MainWindow& window, const char* name) {
   QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
   QTest::mouseClick(control, Qt::LeftButton);
-  // The pointer rests on the bar, so that no button shows its hover look.
-  QTest::mouseMove(window.findChild<QWidget*>(QStringLiteral("barra2")));
+  // The pointer leaves the button, so that no button shows its hover look.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(control, &leave);
   Settle();
 }
 
