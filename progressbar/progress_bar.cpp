@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gradientbutton/property_bag.h"
+
 namespace vorpa {
 namespace {
 
@@ -84,6 +86,33 @@ void ProgressBar::setSize(int32_t size) {
   Yield();
 }
 
+void ProgressBar::ReadProperties(const lumabutton::PropertyBag& bag) {
+  using lumabutton::Colour;
+  // Enabled goes to the widget's own flag without drawing: ApplyEnabled below
+  // draws once, with every property in place.
+  blockEnabledChange_ = true;
+  setEnabled(bag.ReadProperty<bool>(u"Enabled", true));
+  blockEnabledChange_ = false;
+  foreColor_ = bag.ReadProperty<Colour>(u"ForeColor", Colour{kDefaultForeColor}).value;
+  percent_ = static_cast<int16_t>(bag.ReadProperty<qint32>(u"Percent", 0));
+  shadowColor_ = bag.ReadProperty<Colour>(u"ShadowColor", Colour{kDefaultShadowColor}).value;
+  showPercent_ = bag.ReadProperty<bool>(u"ShowPercent", true);
+  showShadow_ = bag.ReadProperty<bool>(u"ShowShadow", true);
+  size_ = bag.ReadProperty<qint32>(u"Size", kDefaultSize);
+  ApplyEnabled();
+}
+
+void ProgressBar::WriteProperties(lumabutton::PropertyBag& bag) const {
+  using lumabutton::Colour;
+  bag.WriteProperty<bool>(u"Enabled", isEnabled(), true);
+  bag.WriteProperty<Colour>(u"ForeColor", Colour{foreColor_}, Colour{kDefaultForeColor});
+  bag.WriteProperty<qint32>(u"Percent", percent_, 0);
+  bag.WriteProperty<Colour>(u"ShadowColor", Colour{shadowColor_}, Colour{kDefaultShadowColor});
+  bag.WriteProperty<bool>(u"ShowPercent", showPercent_, true);
+  bag.WriteProperty<bool>(u"ShowShadow", showShadow_, true);
+  bag.WriteProperty<qint32>(u"Size", size_, kDefaultSize);
+}
+
 void ProgressBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, surface_);
@@ -96,7 +125,7 @@ void ProgressBar::resizeEvent(QResizeEvent*) {
 }
 
 void ProgressBar::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) ApplyEnabled();
+  if (event->type() == QEvent::EnabledChange && !blockEnabledChange_) ApplyEnabled();
   QWidget::changeEvent(event);
 }
 

@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <cstdint>
 
+namespace lumabutton {
+class PropertyBag;
+}
+
 namespace vorpa {
 
 class ProgressBar : public QWidget {
@@ -41,6 +45,12 @@ class ProgressBar : public QWidget {
   // Pixels per percent of the fill.
   float Unit() const { return unit_; }
 
+  // The seven saved properties; a missing one takes its default, and a saved
+  // Percent is taken as it is.
+  void ReadProperties(const lumabutton::PropertyBag& bag);
+  // Saves what differs from the defaults.
+  void WriteProperties(lumabutton::PropertyBag& bag) const;
+
  signals:
   void Change();
 
@@ -69,6 +79,7 @@ class ProgressBar : public QWidget {
   bool showShadow_ = true;
   int32_t size_ = kDefaultSize;
   float unit_ = 0;
+  bool blockEnabledChange_ = false;
 };
 
 }  // namespace vorpa

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 
+#include "gradientbutton/property_bag.h"
 #include "tests/support/qt_application.h"
 
 namespace vorpa {
@@ -159,6 +160,36 @@ TEST_F(ProgressBarTest, StartsWithItsDefaults) {
   EXPECT_EQ(bar.Size(), 3);
   EXPECT_EQ(bar.Percent(), 0);
   EXPECT_TRUE(bar.isEnabled());
+}
+
+TEST_F(ProgressBarTest, PropertiesRoundTripThroughABag) {
+  lumabutton::PropertyBag bag;
+  bar.WriteProperties(bag);
+  EXPECT_TRUE(bag.Names().isEmpty());  // defaults are not stored
+
+  bar.setForeColor(0x00FF00);
+  bar.setShowShadow(false);
+  bar.setSize(1);
+  bar.setPercent(30);
+  bar.WriteProperties(bag);
+  EXPECT_EQ(bag.Names(), QStringList({"forecolor", "percent", "showshadow", "size"}));
+
+  ProgressBar copy;
+  copy.ReadProperties(bag);
+  EXPECT_EQ(copy.ForeColor(), 0x00FF00u);
+  EXPECT_FALSE(copy.ShowShadow());
+  EXPECT_EQ(copy.Percent(), 30);
+  EXPECT_EQ(copy.size(), bar.size());
+  EXPECT_EQ(copy.grab().toImage(), bar.grab().toImage());
+
+  // A saved bar that was disabled comes back grey.
+  bar.setEnabled(false);
+  bar.WriteProperties(bag);
+  ProgressBar grey;
+  grey.ReadProperties(bag);
+  EXPECT_FALSE(grey.isEnabled());
+  const QRgb p = grey.grab().toImage().pixel(3, 9);
+  EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
 }
 
 }  // namespace
