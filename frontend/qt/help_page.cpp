@@ -27,7 +27,11 @@ QByteArray ReadResource(const QString& path) {
 QByteArray HelpPage(const std::string& languageCode) {
   QString page = QString::fromUtf8(ReadResource(
       QStringLiteral(":/help/vorpapro_%1.htm").arg(QString::fromStdString(languageCode))));
-  // The page travels as one file: its pictures go inside it.
+  // The page travels as one file: its style sheet and its pictures go inside it.
+  page.replace(QStringLiteral("<link rel=\"stylesheet\" href=\"help.css\">"),
+               QStringLiteral("<style>\n") +
+                   QString::fromUtf8(ReadResource(QStringLiteral(":/help/help.css"))) +
+                   QStringLiteral("</style>"));
   static const QRegularExpression picture(QStringLiteral("src=\"(screenshots/[^\"]+\\.png)\""));
   QString result;
   qsizetype from = 0;

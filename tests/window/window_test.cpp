@@ -58,19 +58,16 @@ class DialogScript {
   bool Done() const { return steps_.empty(); }
   std::vector<QString> boxes;  // texts of the message boxes answered
 
-  static Step ChooseFile(const std::string& path) {
-    return [path](QWidget* dialog) {
+  // A file, or with folder a folder, chosen in the file dialog.
+  static Step Choose(const std::string& path, bool folder = false) {
+    return [path, folder](QWidget* dialog) {
       auto* files = qobject_cast<QFileDialog*>(dialog);
       ASSERT_NE(files, nullptr);
-      files->selectFile(QString::fromStdString(path));
-      QMetaObject::invokeMethod(files, "accept");
-    };
-  }
-  static Step ChooseFolder(const std::string& path) {
-    return [path](QWidget* dialog) {
-      auto* files = qobject_cast<QFileDialog*>(dialog);
-      ASSERT_NE(files, nullptr);
-      files->setDirectory(QString::fromStdString(path));
+      if (folder) {
+        files->setDirectory(QString::fromStdString(path));
+      } else {
+        files->selectFile(QString::fromStdString(path));
+      }
       QMetaObject::invokeMethod(files, "accept");
     };
   }
@@ -295,6 +292,7 @@ TEST_F(WindowTest, F1WritesThePageOfTheLanguageAndOpensIt) {
   QTest::keyClick(Find("CboIdioma"), Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_NE(testing::ReadText(page).find("lang=\"en\""), std::string::npos);
   EXPECT_NE(testing::ReadText(page).find("data:image/png;base64,"), std::string::npos);
+  EXPECT_NE(testing::ReadText(page).find("<style>"), std::string::npos);
 
   // A program folder that cannot be written: the page goes to the cache.
   form.ProgramPath = dir / "missing/vorpapro";
@@ -319,7 +317,7 @@ TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
   const std::string source = dir / "holidays.mkv";
   testing::WriteBytes(source, testing::Pattern(3 * 1048576 + 17));
   DialogScript script;
-  script.Then(DialogScript::ChooseFile(source));
+  script.Then(DialogScript::Choose(source));
   script.Then(script.Press(QMessageBox::Ok));
   Click("CheckDest");
   Click("cortar");  // the design text falls back to 1.38 MB pieces
@@ -336,8 +334,8 @@ TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
 
   const TempFolder out;
   Click("CheckDest");
-  script.Then(DialogScript::ChooseFile(source + ".000"));
-  script.Then(DialogScript::ChooseFolder(out.str()));
+  script.Then(DialogScript::Choose(source + ".000"));
+  script.Then(DialogScript::Choose(out.str(), true));
   script.Then(script.Press(QMessageBox::Ok));
   Click("pegar");
   EXPECT_TRUE(script.Done());
