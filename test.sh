@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 ./scripts/format.sh --check
 
 jobs="$(nproc)"
+# Compiler caching keyed on paths relative to this checkout, so a fresh clone
+# reuses what an earlier build of the same sources compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 for preset in dev asan-ubsan; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null

@@ -2,6 +2,7 @@
 // whole run can be timed against Info-ZIP's zip and unzip.
 //   zip_bench_tool pack ARCHIVE LEVEL ITEM...   (ITEM: a file or a folder/* pattern)
 //   zip_bench_tool unpack ARCHIVE DEST
+//   zip_bench_tool list FILE                    (prints the number of members)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
       const int32_t added = zip.Add(items, vorpazip::zipDefault, true, false, false, level);
       return added > 0 ? 0 : 1;
     }
+    if (args.size() == 2 && args[0] == "list") {
+      zip.SetFilename(args[1]);
+      std::printf("%d\n", zip.GetEntryNum());
+      return 0;
+    }
     if (args.size() == 3 && args[0] == "unpack") {
       zip.SetFilename(args[1]);
       return zip.Extract(vorpazip::zipDefault, true, true, args[2]) > 0 ? 0 : 1;
@@ -28,6 +34,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zip_bench_tool: %s\n", error.what());
     return 2;
   }
-  std::fprintf(stderr, "usage: zip_bench_tool pack ARCHIVE LEVEL ITEM... | unpack ARCHIVE DEST\n");
+  std::fprintf(
+      stderr,
+      "usage: zip_bench_tool pack ARCHIVE LEVEL ITEM... | unpack ARCHIVE DEST | list FILE\n");
   return 2;
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process timing of the zip component (through bench/zip_bench_tool)
 # against Info-ZIP: packing 1,000 small files, packing a 100 MiB compressible
-# file at level 9, extracting that file. Prints the median wall time of each
-# side over RUNS alternating runs and the ratio ours / theirs.
+# file at level 9 (and the archive sizes), extracting that file; then the
+# program packing and cutting a 1 GiB incompressible file against cutting it
+# alone, peak memory while packing, and listing a 1 GiB file that is no
+# archive. Prints the median wall time of each side over RUNS alternating runs
+# and the ratio ours / theirs.
 #   bench/zip_compare.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build="$(cd "${1:?build folder}" && pwd)"
@@ -58,3 +61,25 @@ compare "pack 100 MiB, level 9" \
 compare "extract 100 MiB" \
   "rm -rf xo && mkdir xo && '$tool' unpack ours-big.zip xo" \
   "rm -rf xz && mkdir xz && unzip -q zip-big.zip -d xz"
+python3 -c "import os; print('archive size ours / zip -9: %.4f' % (os.path.getsize('ours-big.zip') / os.path.getsize('zip-big.zip')))"
+
+# The program from the command line: pack and cut into 100 MiB pieces (a file
+# of any other ending) against cut only (a .zip is cut as it is).
+[ "$(stat -c %s noise.bin 2>/dev/null || echo 0)" = 1073741824 ] ||
+  head -c 1073741824 /dev/urandom > noise.bin
+[ -e noise.zip ] || ln noise.bin noise.zip
+mkdir -p pieces cfg
+export XDG_CONFIG_HOME="$work/cfg" VORPA_UI=console
+compare "pack and cut 1 GiB incompressible" \
+  "rm -f pieces/* && printf '100\\n%s\\n' '$work/pieces' | '$build/bin/vorpapro' noise.bin >/dev/null" \
+  "rm -f pieces/* && printf 'y\\n100\\n%s\\n' '$work/pieces' | '$build/bin/vorpapro' noise.zip >/dev/null"
+rm -f pieces/*
+
+for file in noise.bin big.bin; do
+  /usr/bin/time -f "peak resident packing $file: %M KiB ($(nproc) cores)" \
+    "$tool" pack o.zip 9 "$file" 2>&1 | tail -1
+  rm -f o.zip
+done
+start=$(date +%s.%N)
+"$tool" list noise.bin >/dev/null
+echo "list a 1 GiB file that is no archive: $(echo "$(date +%s.%N) - $start" | bc) s"

@@ -62,16 +62,24 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
   }
   Totals totals;
   RarMember member;
-  while (archive.ReadHeader(member) == unrar::kSuccess) {
-    archive.Process(unrar::kTest, {});
+  int status = archive.ReadHeader(member);
+  while (status == unrar::kSuccess) {
+    // The test's own result is not needed here; the extraction reports it.
+    status = archive.Test();
+    if (status == kRarLibraryLost) break;
     totals.bytes += member.unpackedSize;
     ++totals.members;
     form.host.DoEvents();
+    status = archive.ReadHeader(member);
+  }
+  if (status == kRarLibraryLost) {
+    ShowRarOpenError(form, status, path);
+    return std::nullopt;
   }
   return totals;
 }
 
-// Why a member is not handed to the library, or empty text when it may be.
+// Why a member is not extracted at all, or empty text when it may be.
 std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative) {
   if (!relative) return "Unsafe name, not extracted: " + member.name;
   if (member.redirection) return "Link not extracted: " + member.name;
@@ -79,54 +87,65 @@ std::string RefusalOf(const RarMember& member, const std::optional<std::string>&
   return {};
 }
 
-// Hands one member to the library. Files are written under a temporary name
-// in their folder and renamed into place once whole and on disk, so a failed
-// member never leaves a partial file under its name, and an existing link
-// at that name is replaced rather than written through. Returns whether the
-// library was asked to extract it.
-bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
-                   const std::string& dest, const std::string& relative) {
+enum class Outcome { kExtracted, kFailed, kLibraryLost };
+
+// Moves the library past a member that is not extracted.
+Outcome SkipMember(RarArchive& archive) {
+  return archive.Skip() == kRarLibraryLost ? Outcome::kLibraryLost : Outcome::kFailed;
+}
+
+// Extracts one member. Folders are made here; a file's bytes, decoded by the
+// library, are written under a temporary name in their folder and renamed
+// into place once whole and on disk, so a failed member never leaves a
+// partial file under its name, and an existing link at that name is replaced
+// rather than written through.
+Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
+                      const std::string& dest, const std::string& relative) {
   std::string reason;
   const std::string folders = member.directory ? relative : MemberFolder(relative);
   const std::string target = dest + relative;
   if (!MakeFoldersBelow(dest, folders, reason)) {
     form.host.ReportSystemError(target, reason);
     ShowRarProcessError(form, unrar::kCreateError);
-    archive.Process(unrar::kSkip, {});
-    return false;
+    return SkipMember(archive);
   }
   if (member.directory) {
-    const int status = archive.Process(unrar::kExtract, target);
-    ClearSpecialModeBits(target);
-    ShowRarProcessError(form, status);
-    return true;
+    if (archive.Skip() == kRarLibraryLost) return Outcome::kLibraryLost;
+    ApplyStoredAttributes(target, member.mode, member.modifiedNs);
+    return Outcome::kExtracted;
   }
   OutputFile output;
   if (!output.Create(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
-    archive.Process(unrar::kSkip, {});
-    return false;
+    return SkipMember(archive);
   }
-  const int status = archive.Process(unrar::kExtract, output.TempPath());
+  const int status = archive.Extract(output);
+  if (status == kRarLibraryLost) return Outcome::kLibraryLost;
   if (status != unrar::kSuccess) {
     ShowRarProcessError(form, status);
-    return true;
+    return Outcome::kFailed;
   }
-  ClearSpecialModeBits(output.TempPath());
   if (!output.Finish() || !output.Commit()) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
-    return true;
+    return Outcome::kFailed;
   }
+  ApplyStoredAttributes(target, member.mode, member.modifiedNs);
   SyncFolder(dest + MemberFolder(relative));
-  return true;
+  return Outcome::kExtracted;
 }
 
-// Second pass: extracts every member and returns how many were handed to the
-// library, or nullopt when the archive cannot be opened again.
-std::optional<uint64_t> ExtractAll(Form1& form, const std::string& path, const std::string& dest,
-                                   const Totals& totals) {
+struct Counts {
+  uint64_t extracted = 0;
+  uint64_t notExtracted = 0;
+};
+
+// Second pass: extracts every member and counts what was extracted and what
+// was not, or nullopt when the archive cannot be opened again. A library lost
+// on the way ends the pass with its message; what was extracted stays.
+std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std::string& dest,
+                                 const Totals& totals) {
   RarArchive archive(path, RarArchive::Mode::kExtract);
   if (archive.OpenResult() != unrar::kSuccess) {
     ShowRarOpenError(form, archive.OpenResult(), path);
@@ -134,7 +153,7 @@ std::optional<uint64_t> ExtractAll(Form1& form, const std::string& path, const s
   }
   if (archive.Comment()) form.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
 
-  uint64_t count = 0;
+  Counts counts;
   uint64_t doneBytes = 0;
   uint64_t doneMembers = 0;
   RarMember member;
@@ -142,11 +161,17 @@ std::optional<uint64_t> ExtractAll(Form1& form, const std::string& path, const s
   while (status == unrar::kSuccess) {
     const std::optional<std::string> relative = SafeMemberPath(member.name);
     const std::string refusal = RefusalOf(member, relative);
+    Outcome outcome = Outcome::kFailed;
     if (!refusal.empty()) {
       ShowErrorBox(form, refusal);
-      archive.Process(unrar::kSkip, {});
-    } else if (ExtractMember(form, archive, member, dest, *relative)) {
-      ++count;
+      outcome = SkipMember(archive);
+    } else {
+      outcome = ExtractMember(form, archive, member, dest, *relative);
+    }
+    ++(outcome == Outcome::kExtracted ? counts.extracted : counts.notExtracted);
+    if (outcome == Outcome::kLibraryLost) {
+      status = kRarLibraryLost;
+      break;
     }
     doneBytes += member.unpackedSize;
     ++doneMembers;
@@ -155,7 +180,8 @@ std::optional<uint64_t> ExtractAll(Form1& form, const std::string& path, const s
     status = archive.ReadHeader(member);
   }
   if (status == unrar::kBadData) ShowErrorBox(form, "File header broken");
-  return count;
+  if (status == kRarLibraryLost) ShowRarOpenError(form, status, path);
+  return counts;
 }
 
 }  // namespace
@@ -177,6 +203,8 @@ void ShowRarOpenError(Form1& form, int code, const std::string& archiveName) {
     case unrar::kMissingPassword:
     case unrar::kBadPassword:
       return ShowErrorBox(form, archiveName + ": encrypted archive, no password given");
+    case kRarLibraryLost:
+      return ShowErrorBox(form, archiveName + " is damaged: the RAR library failed on it");
     case unrar::kSuccess:
       return;
     default:
@@ -218,19 +246,22 @@ bool PegarRar(Form1& form, const std::string& path) {
   BusyGuard busy(form.host);
 
   const std::optional<Totals> totals = MeasureArchive(form, path);
-  std::optional<uint64_t> count;
+  std::optional<Counts> counts;
   if (totals) {
     double percent = 0;
     form.DrawPercent(percent);
-    count = ExtractAll(form, path, *dest, *totals);
+    counts = ExtractAll(form, path, *dest, *totals);
   }
-  if (count) {
-    form.host.MsgBox(
-        form.LoadMessage(49) + kLineBreak + std::to_string(*count) + form.LoadMessage(50),
-        vbInformation, form.LoadMessage(15));
+  if (counts) {
+    std::string text = form.LoadMessage(49) + kLineBreak + std::to_string(counts->extracted) +
+                       form.LoadMessage(50);
+    if (counts->notExtracted > 0) {
+      text += kLineBreak + std::to_string(counts->notExtracted) + form.LoadMessage(93);
+    }
+    form.host.MsgBox(text, vbInformation, form.LoadMessage(15));
   }
   EnableMainPanel(form);
-  return count.has_value();
+  return counts.has_value();
 }
 
 }  // namespace vorpa

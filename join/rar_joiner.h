@@ -10,10 +10,13 @@ namespace vorpa {
 // given (first) volume, into the folder the user chooses or, with CheckDest
 // ticked, next to the archive. Members keep their stored folders below it;
 // links, devices and names that would leave the folder are skipped with a
-// message. Returns false when no destination was settled or the archive could
-// not be opened (its message already shown), true once it has been worked
-// through, whatever failed on the way. Throws RarLibraryError (a
-// std::runtime_error) when the RAR library or one of its functions is missing.
+// message. The final message counts the members really extracted and, when
+// any, those that were not. Returns false when no destination was settled or
+// the archive could not be opened (its message already shown), true once it
+// has been worked through, whatever failed on the way. A library that crashes
+// or hangs on the archive is told as a damaged archive. Throws
+// RarLibraryError (a std::runtime_error) when the RAR helper, the RAR library
+// or one of its functions is missing.
 bool PegarRar(Form1& form, const std::string& path);
 
 // The library's status codes as "Error" boxes; codes without a text show

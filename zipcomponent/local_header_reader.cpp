@@ -48,6 +48,27 @@ uint64_t ScanForHeader(const ByteSource& bytes, uint64_t from) {
   return bytes.Size();
 }
 
+// The first four-byte value at from, from + 4, … that ends the walk or starts
+// a member: the step-by-four walk over foreign bytes, read a megabyte at a
+// time instead of a value at a time.
+uint64_t NextAlignedStop(const ByteSource& bytes, uint64_t from) {
+  constexpr size_t kChunk = 1 << 20;  // a multiple of four keeps the steps aligned
+  std::vector<uint8_t> buffer(kChunk);
+  for (uint64_t at = from; at < bytes.Size(); at += kChunk) {
+    const size_t got = bytes.ReadAt(at, buffer.data(), buffer.size());
+    for (size_t i = 0; i + 4 <= got; i += 4) {
+      const uint32_t value = Le32(&buffer[i]);
+      if (value == 0 || value == vorpa::zipformat::kLocalHeaderSignature ||
+          value == vorpa::zipformat::kCentralHeaderSignature ||
+          value == vorpa::zipformat::kEndOfDirectorySignature) {
+        return at + i;
+      }
+    }
+    if (got < buffer.size()) break;
+  }
+  return bytes.Size();
+}
+
 // Where the walk goes on after a member whose size the local header does not
 // give: the next member the central directory knows of, else the directory.
 uint64_t NextAfterUnsized(const ByteSource& bytes, const std::optional<DirectoryIndex>& index,
@@ -117,9 +138,10 @@ std::optional<uint64_t> ReadMember(const ByteSource& bytes, uint64_t at,
 
 }  // namespace
 
-void WalkLocalHeaders(const ByteSource& bytes,
+bool WalkLocalHeaders(const ByteSource& bytes,
                       const std::function<void(const LocalHeaderRecord&)>& onRecord) {
   const auto index = vorpa::zipformat::ReadDirectoryIndex(bytes);
+  bool found = index.has_value();
   uint64_t at = 0;
   // A self-extractor's stub comes first: start at the first member instead.
   if (index && !index->localHeaders.empty() &&
@@ -130,14 +152,15 @@ void WalkLocalHeaders(const ByteSource& bytes,
     const auto signature = ReadSignature(bytes, at);
     if (!signature || *signature == vorpa::zipformat::kCentralHeaderSignature ||
         *signature == vorpa::zipformat::kEndOfDirectorySignature || *signature == 0) {
-      return;
+      return found;
     }
     if (*signature != vorpa::zipformat::kLocalHeaderSignature) {
-      at += 4;
+      at = NextAlignedStop(bytes, at + 4);
       continue;
     }
+    found = true;
     const auto next = ReadMember(bytes, at, index, onRecord);
-    if (!next) return;
+    if (!next) return found;
     at = *next;
   }
 }

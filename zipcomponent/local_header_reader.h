@@ -31,9 +31,11 @@ struct LocalHeaderRecord {
   std::string Name;
 };
 
-// Calls onRecord for each header in file order. Throws std::system_error when a
-// read fails; the records passed before stay the caller's.
-void WalkLocalHeaders(const vorpa::zipformat::ByteSource& bytes,
+// Calls onRecord for each header in file order. Returns whether the bytes are
+// a zip archive at all (a local header or an end record was found; an empty
+// archive is one). Throws std::system_error when a read fails; the records
+// passed before stay the caller's.
+bool WalkLocalHeaders(const vorpa::zipformat::ByteSource& bytes,
                       const std::function<void(const LocalHeaderRecord&)>& onRecord);
 
 }  // namespace vorpazip

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -24,6 +25,7 @@ constexpr int16_t kYes = -1;
 constexpr int32_t kOverflow = 6;
 constexpr int32_t kSubscriptOutOfRange = 9;
 constexpr int32_t kFileAccessError = 75;
+constexpr int32_t kInvalidFileFormat = 321;
 constexpr const char* kFilenameProperty = "Filename";
 
 int16_t Flag(bool value) {
@@ -84,6 +86,7 @@ void ZipUnzip::SetFilename(const std::string& filename) {
 
 int32_t ZipUnzip::Read() {
   entries_.clear();
+  isArchive_ = false;
   if (filename_.empty()) return 0;
   struct stat st {};
   // Listing creates nothing: a missing archive is simply empty.
@@ -93,7 +96,8 @@ int32_t ZipUnzip::Read() {
   }
   try {
     const vorpa::zipformat::FileBytes bytes(filename_);
-    WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); });
+    isArchive_ =
+        WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); });
   } catch (const std::system_error& error) {
     throw AccessError(filename_, error);
   }
@@ -150,12 +154,19 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
   const auto n = static_cast<int32_t>(list.size());
   int32_t successes = 0;
   bool engineCalled = false;
+  vorpa::zipit::SetProgressHandlerFn setProgress = nullptr;
   try {
     for (int32_t i = 1; i <= n; ++i) {
       const std::string& file = list[static_cast<size_t>(i - 1)];
-      Events().OnZipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(file));
+      adding_ = {i, n, vorpazip::ParseFilename(file)};
+      Events().OnZipProgress(ProgressPercent(i, n), adding_.name);
       Events().DoEvents();
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });
+      if (i == 1) {
+        // The engine reports on a large file while it compresses it.
+        setProgress = Engine().SetProgressHandler();
+        if (setProgress != nullptr) setProgress(&ZipUnzip::OnEngineProgress, this);
+      }
       const int16_t narrowAction = Narrow(action);
       const int16_t level = Narrow(compressionLevel);
       engineCalled = true;
@@ -166,17 +177,33 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
     }
   } catch (...) {
     // Whatever the engine accepted is still written.
+    adding_ = {};
     if (engineCalled) FlushEngine();
+    if (setProgress != nullptr) setProgress(nullptr, nullptr);
     throw;
   }
-  // Added members only exist once the engine has written the archive.
+  adding_ = {};
+  // The added members are written to the archive here; should that fail, the
+  // archive is as it was, and nothing was added.
   if (engineCalled && !FlushEngine()) successes = 0;
+  if (setProgress != nullptr) setProgress(nullptr, nullptr);
   Events().OnZipComplete(successes);
   if (successes > 0) {
     Read();
     Events().OnArchiveUpdate();
   }
   return successes;
+}
+
+void ZipUnzip::OnEngineProgress(void* context, uint64_t done, uint64_t total) {
+  auto* self = static_cast<ZipUnzip*>(context);
+  const AddingFile& file = self->adding_;
+  if (file.place > 0 && total > 0) {
+    const double share = static_cast<double>(done) / static_cast<double>(total);
+    const double percent = (file.place - 1 + share) * 100.0 / file.count;
+    self->Events().OnZipProgress(static_cast<int16_t>(std::lround(percent)), file.name);
+  }
+  self->Events().DoEvents();
 }
 
 int32_t ZipUnzip::Delete(const std::vector<std::string>& files) {
@@ -218,6 +245,10 @@ int32_t ZipUnzip::Extract2(const std::vector<std::string>& files, ZipAction acti
 
 int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction action,
                                bool usePathInfo, bool overwrite, const std::string& path) {
+  struct stat st {};
+  if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
+    throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
+  }
   const auto n = static_cast<int32_t>(names.size());
   int32_t extracted = 0;
   for (int32_t i = 1; i <= n; ++i) {
@@ -230,6 +261,9 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction 
       ++extracted;
     }
   }
+  // Lets the engine close the archive: a joined archive deleted after its
+  // extraction gives its space back at once.
+  if (n > 0) FlushEngine();
   Events().OnUnzipComplete(extracted);
   return extracted;
 }

@@ -7,6 +7,14 @@
 //
 // Everything runs on the caller's thread; events are raised synchronously
 // inside the call that causes them, and DoEvents is called once per item.
+// Each item's progress event comes before the engine works on it; while a
+// large file is compressed, OnZipProgress is raised again for it about five
+// times a second, its percentage running from the previous file's value up to
+// its own, each time followed by DoEvents.
+//
+// The engine writes the archive once per operation: Add and Delete end with
+// the engine's flush on every path out (an error included), Extract and
+// Extract2 with it too, so that no archive stays open after them.
 
 #include <cstdint>
 #include <functional>
@@ -148,6 +156,8 @@ class ZipUnzip {
   // removing the last one leaves a valid empty archive. Returns the count.
   int32_t Delete(const std::vector<std::string>& files);
   // Extracts every listed member into path; returns how many succeeded.
+  // Throws ComponentError (321) when Filename names a file that is no zip
+  // archive, so that the user learns why nothing came out.
   int32_t Extract(ZipAction action, bool usePathInfo, bool overwrite, const std::string& path);
   // As Extract, for the members that MatchEntries(files) returns.
   int32_t Extract2(const std::vector<std::string>& files, ZipAction action, bool usePathInfo,
@@ -169,6 +179,7 @@ class ZipUnzip {
   void AddEntry(const LocalHeaderRecord& record);
   vorpa::zipit::ZipitLibrary& Engine();
   bool FlushEngine();
+  static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
   ZipUnzipEvents& Events();
 
   std::string filename_;
@@ -177,6 +188,13 @@ class ZipUnzip {
   std::function<void()> aboutHook_;
   std::unique_ptr<vorpa::zipit::ZipitLibrary> engine_;
   bool propertyChanged_ = false;
+  bool isArchive_ = false;  // the last Read found a zip archive
+  // The file being added, for progress inside the engine's work on it.
+  struct AddingFile {
+    int32_t place = 0;  // 1-based; 0 outside the per-file loop
+    int32_t count = 0;
+    std::string name;
+  } adding_;
 };
 
 // A new control for its ProgID ("VorpaZip.ZipUnzip", letter case ignored), or

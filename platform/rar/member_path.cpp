@@ -1,38 +1,23 @@
 #include "platform/rar/member_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
-namespace {
-
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
-bool IsDrivePrefix(std::string_view component) {
-  return component.size() >= 2 && component[1] == ':' &&
-         std::isalpha(static_cast<unsigned char>(component[0])) != 0;
-}
-
-}  // namespace
 
 std::optional<std::string> SafeMemberPath(std::string_view stored) {
-  if (stored.empty() || IsSeparator(stored.front())) return std::nullopt;
+  if (stored.empty() || stored.front() == '/') return std::nullopt;
   std::string result;
   size_t start = 0;
-  bool first = true;
   while (start <= stored.size()) {
-    size_t end = start;
-    while (end < stored.size() && !IsSeparator(stored[end])) ++end;
+    size_t end = stored.find('/', start);
+    if (end == std::string_view::npos) end = stored.size();
     const std::string_view component = stored.substr(start, end - start);
-    if (first && IsDrivePrefix(component)) return std::nullopt;
-    first = false;
     if (component == "..") return std::nullopt;
     if (!component.empty() && component != ".") {
       if (!result.empty()) result += '/';
@@ -83,11 +68,15 @@ bool MakeFoldersBelow(const std::string& root, const std::string& relative, std:
   return true;
 }
 
-void ClearSpecialModeBits(const std::string& path) {
+void ApplyStoredAttributes(const std::string& path, uint32_t mode, int64_t modifiedNs) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
-  if ((info.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0) {
-    ::chmod(path.c_str(), info.st_mode & 0777);
+  if (mode != 0) ::chmod(path.c_str(), mode & 0777);
+  if (modifiedNs != 0) {
+    constexpr int64_t kBillion = 1000000000;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(modifiedNs / kBillion), modifiedNs % kBillion}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
 }
 

@@ -4,16 +4,17 @@
 // way are created without ever following a symbolic link, so nothing can be
 // written outside that folder.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vorpa {
 
-// The stored name as a relative path with "/" between its components ("\" is
-// taken as a separator too; "." and empty components are dropped). nullopt
-// when the name is absolute (a leading separator or a drive prefix such as
-// "c:"), holds a ".." component, or leaves nothing.
+// The stored name (as the library reports it on Linux: "/" between folders)
+// as a relative path; "." and empty components are dropped. nullopt when the
+// name is absolute, holds a ".." component, or leaves nothing. Anything else
+// is an ordinary file name here, "c:notes.txt" and "a\b" included.
 std::optional<std::string> SafeMemberPath(std::string_view stored);
 
 // The folder part of a SafeMemberPath result ("" for a bare name).
@@ -24,7 +25,9 @@ std::string MemberFolder(const std::string& relative);
 // anything but a real folder (a symbolic link included) or cannot be made.
 bool MakeFoldersBelow(const std::string& root, const std::string& relative, std::string& reason);
 
-// Drops setuid, setgid and sticky bits that an archive may have recorded.
-void ClearSpecialModeBits(const std::string& path);
+// Gives an extracted file or folder the permission bits (never setuid, setgid
+// or sticky) and modification time the archive recorded; 0 leaves either as
+// it is. A symbolic link at path is left alone.
+void ApplyStoredAttributes(const std::string& path, uint32_t mode, int64_t modifiedNs);
 
 }  // namespace vorpa

@@ -1,110 +1,230 @@
 #include "platform/rar/rar_archive.h"
 
-#include <locale.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
 #include <vector>
 
-#include "platform/rar/unrar_library.h"
+#include "platform/desktop/paths.h"
+#include "platform/rar/rar_protocol.h"
+
+extern char** environ;
 
 namespace vorpa {
 namespace {
 
-constexpr unsigned kCommentChars = 16384;
+namespace rp = rar_protocol;
 
-// The library turns names between its wide form and bytes with the calling
-// thread's locale; under the "C" locale every non-ASCII name would be lost.
-class Utf8LocaleScope {
- public:
-  Utf8LocaleScope() {
-    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    if (utf8 != locale_t{}) previous_ = ::uselocale(utf8);
-  }
-  ~Utf8LocaleScope() {
-    if (previous_ != locale_t{}) ::uselocale(previous_);
-  }
-  Utf8LocaleScope(const Utf8LocaleScope&) = delete;
-  Utf8LocaleScope& operator=(const Utf8LocaleScope&) = delete;
+constexpr const char* kHelperName = "vorpa-rar-helper";
+// Decoded data crosses in runs of this size, so a member streams at disk speed.
+constexpr size_t kDataRun = size_t{1} << 20;
+// The longest name or comment taken from the helper.
+constexpr uint64_t kLongestText = uint64_t{1} << 20;
 
- private:
-  locale_t previous_{};
-};
-
-// Lets data and volume-change notices through; refuses every question (a
-// password, the name of a missing volume), so the library never waits.
-int RefusingCallback(unsigned message, long /*userData*/, long /*p1*/, long p2) {
-  switch (message) {
-    case unrar::kProcessData:
-      return 1;
-    case unrar::kChangeVolume:
-    case unrar::kChangeVolumeW:
-      return p2 == unrar::kVolumeAsk ? -1 : 1;
-    default:
-      return -1;
-  }
+std::string& LibraryNameOverride() {
+  static std::string name;
+  return name;
 }
 
-bool IsSpecialUnixFile(unsigned attributes) {
-  const unsigned type = attributes & S_IFMT;
-  return type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK;
+// A hung library is told from a slow one by silence: while it decodes, the
+// helper reports every run of bytes.
+std::chrono::milliseconds& SilenceLimit() {
+  static std::chrono::milliseconds limit{60000};
+  return limit;
+}
+
+int WaitMs() {
+  return static_cast<int>(SilenceLimit().count());
+}
+
+// Starts the helper with the far end of the channel as its descriptor
+// kHelperChannel and nothing else of ours; returns its id.
+pid_t StartHelper(const std::string& archive, RarArchive::Mode mode, int helperEnd) {
+  const std::string program = SystemFolder() + kHelperName;
+  // Moved above kHelperChannel first, so that placing it never overwrites it.
+  const int moved = ::fcntl(helperEnd, F_DUPFD_CLOEXEC, rp::kHelperChannel + 1);
+  if (moved < 0) {
+    throw RarLibraryError("The RAR helper " + program +
+                          " cannot be started: " + SystemErrorText(errno));
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, moved, rp::kHelperChannel);
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, rp::kHelperChannel + 1);
+
+  std::string archiveArgument = archive;
+  std::string modeArgument = mode == RarArchive::Mode::kExtract ? "extract" : "list";
+  std::string programArgument = program;
+  std::string library = LibraryNameOverride();
+  std::vector<char*> argv{programArgument.data(), archiveArgument.data(), modeArgument.data()};
+  if (!library.empty()) argv.push_back(library.data());
+  argv.push_back(nullptr);
+
+  pid_t helper = -1;
+  const int error =
+      ::posix_spawn(&helper, program.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(moved);
+  if (error != 0) {
+    throw RarLibraryError("The RAR helper " + program +
+                          " cannot be started: " + SystemErrorText(error));
+  }
+  return helper;
 }
 
 }  // namespace
 
-RarArchive::RarArchive(const std::string& path, Mode mode) {
-  const UnrarFunctions& library = Unrar();
-  std::string name = path;
-  std::vector<char> comment(kCommentChars + 1, '\0');
-  unrar::OpenArchiveDataEx data{};
-  data.ArcName = name.data();
-  data.OpenMode = mode == Mode::kList ? unrar::kOpenList : unrar::kOpenExtract;
-  data.CmtBuf = comment.data();
-  data.CmtBufSize = kCommentChars;
-  data.Callback = RefusingCallback;
+void SetUnrarLibraryName(const std::string& name) {
+  LibraryNameOverride() = name;
+}
 
-  Utf8LocaleScope utf8;
-  handle_ = library.OpenArchiveEx(&data);
-  openResult_ = static_cast<int>(data.OpenResult);
-  if (openResult_ == unrar::kSuccess && handle_ == nullptr) openResult_ = unrar::kUnknownError;
-  if (openResult_ != unrar::kSuccess) {
-    // A failed open may still hand back a handle; it is released here so
-    // that nothing more is ever asked of it.
-    if (handle_ != nullptr) library.CloseArchive(handle_);
-    handle_ = nullptr;
+void SetRarHelperSilenceLimit(std::chrono::milliseconds limit) {
+  SilenceLimit() = limit;
+}
+
+RarArchive::RarArchive(const std::string& path, Mode mode) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    throw RarLibraryError("The RAR helper cannot be started: " + SystemErrorText(errno));
+  }
+  const int bufferSize = static_cast<int>(kDataRun);
+  ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
+  ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &bufferSize, sizeof bufferSize);
+  channel_ = ends[0];
+  try {
+    helper_ = StartHelper(path, mode, ends[1]);
+  } catch (...) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    throw;
+  }
+  ::close(ends[1]);
+
+  rp::EventHead head{};
+  if (!rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs())) {
+    openResult_ = Lose();
     return;
   }
-  if (data.CmtState == 1) comment_ = std::string(comment.data());
-  header_ = std::make_unique<unrar::HeaderDataEx>();
+  if (head.event == rp::Event::kLibraryMissing && head.recordSize == 0 &&
+      head.trailingSize <= kLongestText) {
+    std::string reason(head.trailingSize, '\0');
+    const bool read = rp::ReceiveExactly(channel_, reason.data(), reason.size(), WaitMs());
+    EndHelper();
+    throw RarLibraryError(read ? reason : "The RAR library cannot be loaded");
+  }
+  rp::OpenedRecord opened;
+  std::string comment(head.trailingSize <= kLongestText ? head.trailingSize : 0, '\0');
+  if (head.event != rp::Event::kOpened || head.recordSize != sizeof opened ||
+      head.trailingSize > kLongestText ||
+      !rp::ReceiveExactly(channel_, &opened, sizeof opened, WaitMs()) ||
+      !rp::ReceiveExactly(channel_, comment.data(), comment.size(), WaitMs())) {
+    openResult_ = Lose();
+    return;
+  }
+  openResult_ = opened.status;
+  if (openResult_ != unrar::kSuccess) EndHelper();
+  if (opened.hasComment != 0) comment_ = std::move(comment);
 }
 
 RarArchive::~RarArchive() {
-  if (handle_ != nullptr) Unrar().CloseArchive(handle_);
+  EndHelper();
+}
+
+int RarArchive::Lose() {
+  EndHelper();
+  lost_ = true;
+  return kRarLibraryLost;
+}
+
+int RarArchive::Unavailable() const {
+  if (lost_) return kRarLibraryLost;
+  return openResult_ != unrar::kSuccess ? unrar::kBadArchive : unrar::kSuccess;
+}
+
+void RarArchive::EndHelper() {
+  if (channel_ >= 0) ::close(channel_);
+  channel_ = -1;
+  if (helper_ > 0) {
+    ::kill(helper_, SIGKILL);
+    while (::waitpid(helper_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  helper_ = -1;
+}
+
+bool RarArchive::Send(char command) {
+  return ::send(channel_, &command, 1, MSG_NOSIGNAL) == 1;
 }
 
 int RarArchive::ReadHeader(RarMember& member) {
-  if (handle_ == nullptr) return unrar::kBadArchive;
-  *header_ = unrar::HeaderDataEx{};
-  Utf8LocaleScope utf8;
-  const int status = Unrar().ReadHeaderEx(handle_, header_.get());
-  if (status != unrar::kSuccess) return status;
-  const unrar::HeaderDataEx& h = *header_;
-  member.name = std::string(h.FileName, strnlen(h.FileName, sizeof h.FileName));
-  member.unpackedSize = (uint64_t{h.UnpSizeHigh} << 32) | h.UnpSize;
-  member.directory = (h.Flags & unrar::kHeaderDirectory) != 0;
-  member.encrypted = (h.Flags & unrar::kHeaderEncrypted) != 0;
-  member.redirection = h.RedirType != unrar::kRedirNone ||
-                       (h.HostOS == unrar::kHostUnix && (h.FileAttr & S_IFMT) == S_IFLNK);
-  member.special = h.HostOS == unrar::kHostUnix && IsSpecialUnixFile(h.FileAttr);
-  return status;
+  if (const int status = Unavailable(); status != unrar::kSuccess) return status;
+  rp::EventHead head{};
+  rp::HeaderRecord record;
+  if (!Send(static_cast<char>(rp::Command::kReadHeader)) ||
+      !rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs()) ||
+      head.event != rp::Event::kHeader || head.recordSize != sizeof record ||
+      head.trailingSize > kLongestText ||
+      !rp::ReceiveExactly(channel_, &record, sizeof record, WaitMs())) {
+    return Lose();
+  }
+  std::string name(head.trailingSize, '\0');
+  if (!rp::ReceiveExactly(channel_, name.data(), name.size(), WaitMs())) return Lose();
+  if (record.status != unrar::kSuccess) return record.status;
+  member.name = std::move(name);
+  member.unpackedSize = record.unpackedSize;
+  member.directory = (record.flags & rp::kDirectory) != 0;
+  member.encrypted = (record.flags & rp::kEncrypted) != 0;
+  member.redirection = (record.flags & rp::kRedirection) != 0;
+  member.special = (record.flags & rp::kSpecial) != 0;
+  member.mode = record.mode;
+  member.modifiedNs = record.modifiedNs;
+  return unrar::kSuccess;
 }
 
-int RarArchive::Process(int operation, const std::string& destination) {
-  if (handle_ == nullptr) return unrar::kBadArchive;
-  std::string name = destination;
-  Utf8LocaleScope utf8;
-  return Unrar().ProcessFile(handle_, operation, nullptr,
-                             destination.empty() ? nullptr : name.data());
+int RarArchive::Skip() {
+  return Process(static_cast<char>(rp::Command::kSkip), nullptr);
+}
+
+int RarArchive::Test() {
+  return Process(static_cast<char>(rp::Command::kTest), nullptr);
+}
+
+int RarArchive::Extract(OutputFile& output) {
+  return Process(static_cast<char>(rp::Command::kExtract), &output);
+}
+
+int RarArchive::Process(char command, OutputFile* output) {
+  if (const int status = Unavailable(); status != unrar::kSuccess) return status;
+  if (!Send(command)) return Lose();
+  if (output != nullptr && !run_) run_ = std::make_unique<char[]>(kDataRun);
+  bool written = true;
+  for (;;) {
+    rp::EventHead head{};
+    if (!rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs())) return Lose();
+    if (head.event == rp::Event::kProcessed && head.recordSize == sizeof(rp::ProcessedRecord) &&
+        head.trailingSize == 0) {
+      rp::ProcessedRecord done;
+      if (!rp::ReceiveExactly(channel_, &done, sizeof done, WaitMs())) return Lose();
+      return written ? done.status : unrar::kWriteError;
+    }
+    if (head.recordSize != 0) return Lose();
+    if (head.event == rp::Event::kProgress && head.trailingSize == 0) continue;
+    if (head.event != rp::Event::kData || output == nullptr) return Lose();
+    // After a refused write the rest is still read, so the helper can finish.
+    for (uint64_t left = head.trailingSize; left > 0;) {
+      const size_t size = left < kDataRun ? static_cast<size_t>(left) : kDataRun;
+      if (!rp::ReceiveExactly(channel_, run_.get(), size, WaitMs())) return Lose();
+      written = written && output->Write(run_.get(), size);
+      left -= size;
+    }
+  }
 }
 
 }  // namespace vorpa

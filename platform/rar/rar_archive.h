@@ -1,19 +1,35 @@
 #pragma once
-// One open RAR archive (or volume set, from its first volume) in the UnRAR
-// library, closed when the object goes. The library is told never to ask for
-// anything: password requests are refused, so an encrypted member or archive
-// fails with kMissingPassword instead of waiting, and a missing volume fails
-// instead of being asked for. Names cross the library as UTF-8 whatever the
-// process locale is.
+// One open RAR archive (or volume set, from its first volume). The UnRAR
+// library runs in a helper process of ours (vorpa-rar-helper in the component
+// folder), closed when the object goes: a library that crashes or stops
+// answering on a damaged archive costs that process, and every call here then
+// returns kRarLibraryLost. The library is never asked anything: an encrypted
+// member or archive fails with kMissingPassword, a missing volume fails.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "platform/files/posix_file.h"
 #include "platform/rar/unrar_api.h"
 
 namespace vorpa {
+
+// The library, one of its functions or the helper cannot be found; what()
+// says which.
+class RarLibraryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Status of every call once the library crashed or stopped answering: the
+// archive is taken as damaged.
+inline constexpr int kRarLibraryLost = -1;
 
 struct RarMember {
   // The stored name, UTF-8, as the library reports it (outside input).
@@ -22,24 +38,29 @@ struct RarMember {
   bool directory = false;
   bool encrypted = false;
   // A symbolic or hard link, a junction or a file copy: extracting it would
-  // make the library create a link or read another file.
+  // make a link or read another file.
   bool redirection = false;
   // A device, pipe or socket recorded by a Unix archiver.
   bool special = false;
+  // Permission bits recorded by the archive (0: none).
+  uint32_t mode = 0;
+  // Modification time in nanoseconds since 1970 (0: none).
+  int64_t modifiedNs = 0;
 };
 
 class RarArchive {
  public:
   enum class Mode { kList, kExtract };
 
-  // Throws RarLibraryError when the library cannot be loaded.
+  // Throws RarLibraryError when the helper cannot be started or the library
+  // cannot be loaded.
   RarArchive(const std::string& path, Mode mode);
   ~RarArchive();
   RarArchive(const RarArchive&) = delete;
   RarArchive& operator=(const RarArchive&) = delete;
 
   // The library's open status: 0 when the archive is open. Otherwise nothing
-  // is open and the other calls return kBadArchive without asking the library.
+  // is open and the other calls return kBadArchive (or kRarLibraryLost).
   int OpenResult() const { return openResult_; }
   // The archive comment, when the library read it whole.
   const std::optional<std::string>& Comment() const { return comment_; }
@@ -47,15 +68,35 @@ class RarArchive {
   // Status of reading the next member's header into member (kEndArchive at
   // the normal end).
   int ReadHeader(RarMember& member);
-  // Tests, skips or extracts the member just read; destination is the full
-  // path of the file to write (empty: none).
-  int Process(int operation, const std::string& destination);
+  // Passes over, or checks, the member just read.
+  int Skip();
+  int Test();
+  // Decodes the member just read into output. kWriteError when output
+  // refused bytes; output is neither finished nor committed here.
+  int Extract(OutputFile& output);
 
  private:
-  void* handle_ = nullptr;
+  int Process(char command, OutputFile* output);
+  bool Send(char command);
+  // The status of any call when the archive is not open: kSuccess when it is.
+  int Unavailable() const;
+  // Stops the helper (it writes nothing, so no moment is a bad one).
+  void EndHelper();
+  // Ends the helper and answers kRarLibraryLost from now on.
+  int Lose();
+
+  pid_t helper_ = -1;
+  int channel_ = -1;
   int openResult_ = unrar::kBadArchive;
+  bool lost_ = false;
+  std::unique_ptr<char[]> run_;
   std::optional<std::string> comment_;
-  std::unique_ptr<unrar::HeaderDataEx> header_;
 };
+
+// Overrides the library name the helper loads; an empty name goes back to the
+// default.
+void SetUnrarLibraryName(const std::string& name);
+// How long the helper may stay silent before it is taken as hung.
+void SetRarHelperSilenceLimit(std::chrono::milliseconds limit);
 
 }  // namespace vorpa

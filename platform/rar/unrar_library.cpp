@@ -1,63 +1,44 @@
 #include "platform/rar/unrar_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 namespace vorpa {
 namespace {
 
-constexpr const char* kDefaultName = "libunrar.so.5";
-
-std::string& OverrideName() {
-  static std::string name;
-  return name;
-}
-
-std::string LibraryName() {
-  if (!OverrideName().empty()) return OverrideName();
+std::string LibraryName(const std::string& given) {
+  if (!given.empty()) return given;
   const char* fromEnvironment = std::getenv("VORPA_UNRAR_LIB");
   if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-  return kDefaultName;
-}
-
-template <typename Fn>
-Fn Find(void* library, const std::string& libraryName, const char* symbol) {
-  void* address = ::dlsym(library, symbol);
-  if (address == nullptr) {
-    throw RarLibraryError("The RAR library " + libraryName + " has no function " + symbol);
-  }
-  return reinterpret_cast<Fn>(address);
+  return "libunrar.so.5";
 }
 
 }  // namespace
 
-const UnrarFunctions& Unrar() {
-  static UnrarFunctions functions;
-  static std::string loadedName;
-  const std::string name = LibraryName();
-  if (functions.OpenArchiveEx != nullptr && name == loadedName) return functions;
-
-  // The handle stays open for the life of the process: archives opened
-  // through it may outlive any one call.
-  void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = ::dlerror();
-    throw RarLibraryError("The RAR library " + name + " cannot be loaded" +
-                          (reason != nullptr ? std::string(": ") + reason : std::string()));
+bool UnrarLibrary::Load(const std::string& name) {
+  const std::string libraryName = LibraryName(name);
+  if (!library_.Open(libraryName)) {
+    error_ = "The RAR library " + libraryName + " cannot be loaded: " + library_.Error();
+    return false;
   }
   UnrarFunctions found;
-  found.OpenArchiveEx = Find<unrar::OpenArchiveExFn>(library, name, "RAROpenArchiveEx");
-  found.ReadHeaderEx = Find<unrar::ReadHeaderExFn>(library, name, "RARReadHeaderEx");
-  found.ProcessFile = Find<unrar::ProcessFileFn>(library, name, "RARProcessFile");
-  found.CloseArchive = Find<unrar::CloseArchiveFn>(library, name, "RARCloseArchive");
-  functions = found;
-  loadedName = name;
-  return functions;
-}
-
-void SetUnrarLibraryName(const std::string& name) {
-  OverrideName() = name;
+  found.OpenArchiveEx = library_.Function<unrar::OpenArchiveExFn>("RAROpenArchiveEx");
+  found.ReadHeaderEx = library_.Function<unrar::ReadHeaderExFn>("RARReadHeaderEx");
+  found.ProcessFile = library_.Function<unrar::ProcessFileFn>("RARProcessFile");
+  found.CloseArchive = library_.Function<unrar::CloseArchiveFn>("RARCloseArchive");
+  const std::pair<const void*, const char*> needed[] = {
+      {reinterpret_cast<const void*>(found.OpenArchiveEx), "RAROpenArchiveEx"},
+      {reinterpret_cast<const void*>(found.ReadHeaderEx), "RARReadHeaderEx"},
+      {reinterpret_cast<const void*>(found.ProcessFile), "RARProcessFile"},
+      {reinterpret_cast<const void*>(found.CloseArchive), "RARCloseArchive"},
+  };
+  for (const auto& [address, symbol] : needed) {
+    if (address == nullptr) {
+      error_ = "The RAR library " + libraryName + " has no function " + symbol;
+      return false;
+    }
+  }
+  functions_ = found;
+  return true;
 }
 
 }  // namespace vorpa

@@ -1,20 +1,15 @@
 #pragma once
-// Loads the UnRAR library at its first use and finds the functions the RAR
-// extraction calls. The library is looked up by name through the dynamic
-// loader: $VORPA_UNRAR_LIB when set, else "libunrar.so.5".
+// Loads the UnRAR library inside the RAR helper process and finds the
+// functions the helper calls. The library is looked up by name through the
+// dynamic loader: the name the program passed, else $VORPA_UNRAR_LIB, else
+// "libunrar.so.5".
 
-#include <stdexcept>
 #include <string>
 
+#include "platform/loader/shared_library.h"
 #include "platform/rar/unrar_api.h"
 
 namespace vorpa {
-
-// The library or one of its functions cannot be found; what() says which.
-class RarLibraryError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct UnrarFunctions {
   unrar::OpenArchiveExFn OpenArchiveEx = nullptr;
@@ -23,11 +18,18 @@ struct UnrarFunctions {
   unrar::CloseArchiveFn CloseArchive = nullptr;
 };
 
-// The library's functions, loading it on the first call (and again after the
-// name changed). Throws RarLibraryError when it cannot be loaded whole.
-const UnrarFunctions& Unrar();
+class UnrarLibrary {
+ public:
+  // false, with the reason in Error(), when the library or one of its
+  // functions cannot be found. An empty name takes the default.
+  bool Load(const std::string& name);
+  const UnrarFunctions& Functions() const { return functions_; }
+  const std::string& Error() const { return error_; }
 
-// Overrides the library name; an empty name goes back to the default.
-void SetUnrarLibraryName(const std::string& name);
+ private:
+  SharedLibrary library_;
+  UnrarFunctions functions_;
+  std::string error_;
+};
 
 }  // namespace vorpa

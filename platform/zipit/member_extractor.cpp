@@ -43,7 +43,8 @@ Fd OpenFolderChain(const std::string& destination, const std::vector<std::string
 }
 
 // Regular files only: a member marked as a link or device is refused, and
-// set-id and sticky bits are dropped.
+// set-id and sticky bits are dropped. A member marked as a FIFO holds the data
+// Info-ZIP read from a pipe and becomes a regular file.
 bool PermissionsFor(zip_t* zip, zip_uint64_t index, mode_t& mode) {
   mode = 0666;
   zip_uint8_t system = 0;
@@ -52,7 +53,7 @@ bool PermissionsFor(zip_t* zip, zip_uint64_t index, mode_t& mode) {
   if (system != ZIP_OPSYS_UNIX) return true;
   const mode_t stored = static_cast<mode_t>(attributes >> 16);
   const mode_t type = stored & S_IFMT;
-  if (type != 0 && type != S_IFREG) return false;
+  if (type != 0 && type != S_IFREG && type != S_IFIFO) return false;
   if ((stored & 0600) == 0600) mode = stored & 0777;
   return true;
 }

@@ -1,7 +1,6 @@
 #include "platform/zipit/pending_archive.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,22 +32,6 @@ std::string ReserveTempName(const std::string& path) {
   return buffer.data();
 }
 
-// Each member's compressor takes a few hundred KiB; left alone, the allocator
-// hands that memory back after every member and faults it in again, which was
-// most of the time spent packing many small files.
-class KeepHeapWhileWriting {
- public:
-  static constexpr int kKeep = 64 << 20;
-  static constexpr int kDefaultTrim = 128 << 10;
-  KeepHeapWhileWriting() { ::mallopt(M_TRIM_THRESHOLD, kKeep); }
-  ~KeepHeapWhileWriting() {
-    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrim);
-    ::malloc_trim(0);
-  }
-  KeepHeapWhileWriting(const KeepHeapWhileWriting&) = delete;
-  KeepHeapWhileWriting& operator=(const KeepHeapWhileWriting&) = delete;
-};
-
 }  // namespace
 
 std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path) {
@@ -68,6 +51,14 @@ std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path) {
   return std::unique_ptr<PendingArchive>(new PendingArchive(path, tempPath, zip));
 }
 
+MemberSpool* PendingArchive::spool() {
+  if (!spool_) {
+    spool_ = std::make_unique<MemberSpool>();
+    if (!spool_->Open(ParentFolder(path_))) spool_.reset();
+  }
+  return spool_.get();
+}
+
 PendingArchive::~PendingArchive() {
   Discard();
 }
@@ -77,6 +68,7 @@ void PendingArchive::Discard() {
   zip_ = nullptr;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
+  spool_.reset();
 }
 
 bool PendingArchive::Commit() {
@@ -96,10 +88,7 @@ bool PendingArchive::CommitEmpty() {
 }
 
 bool PendingArchive::CommitMembers() {
-  {
-    const KeepHeapWhileWriting keep;
-    if (zip_close(zip_) != 0) return false;
-  }
+  if (zip_close(zip_) != 0) return false;
   zip_ = nullptr;
   if (tempPath_.empty()) {
     // libzip replaced the archive by rename; make the new bytes durable.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/zipit/member_spool.h"
+
 namespace vorpa::zipit {
 
 class PendingArchive {
@@ -21,6 +23,9 @@ class PendingArchive {
 
   zip_t* archive() const { return zip_; }
   const std::string& path() const { return path_; }
+  // Where added members wait, compressed, for Commit. nullptr when no spool
+  // can be made.
+  MemberSpool* spool();
 
   // Writes every change. With no member left the result is a valid empty
   // archive (libzip alone would remove the file).
@@ -36,6 +41,7 @@ class PendingArchive {
   std::string path_;
   std::string tempPath_;  // set while a new archive is built
   zip_t* zip_;
+  std::unique_ptr<MemberSpool> spool_;
 };
 
 }  // namespace vorpa::zipit

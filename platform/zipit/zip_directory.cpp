@@ -35,6 +35,10 @@ std::optional<uint64_t> FindEndRecord(const ByteSource& bytes) {
   return std::nullopt;
 }
 
+// The zip64 end record sits right before its locator. The locator's offset
+// counts from the archive's own start, so it finds the record only when
+// nothing stands in front of the archive; behind a stub the record is found
+// by its fixed size instead.
 std::optional<EndRecord> ReadZip64End(const ByteSource& bytes, uint64_t endPosition) {
   if (endPosition < kZip64LocatorSize + kZip64EndSize) return std::nullopt;
   std::array<uint8_t, kZip64LocatorSize> locator{};
@@ -43,13 +47,17 @@ std::optional<EndRecord> ReadZip64End(const ByteSource& bytes, uint64_t endPosit
       Le32(locator.data()) != kZip64LocatorSignature) {
     return std::nullopt;
   }
-  // The record normally sits right before its locator; its recorded offset only
-  // tells how far the archive's numbering is shifted.
-  const uint64_t position = locatorPosition - kZip64EndSize;
   std::array<uint8_t, kZip64EndSize> record{};
-  if (bytes.ReadAt(position, record.data(), record.size()) != record.size() ||
-      Le32(record.data()) != kZip64EndSignature) {
-    return std::nullopt;
+  const auto recordAt = [&](uint64_t position) {
+    return position <= locatorPosition - kZip64EndSize &&
+           bytes.ReadAt(position, record.data(), record.size()) == record.size() &&
+           Le32(record.data()) == kZip64EndSignature &&
+           Le64(&record[4]) == locatorPosition - position - 12;
+  };
+  uint64_t position = Le64(&locator[8]);
+  if (!recordAt(position)) {
+    position = locatorPosition - kZip64EndSize;
+    if (!recordAt(position)) return std::nullopt;
   }
   return EndRecord{position, Le64(&record[40]), Le64(&record[48])};
 }
@@ -80,11 +88,14 @@ std::optional<DirectoryIndex> ReadDirectoryIndex(const ByteSource& bytes) {
   std::array<uint8_t, kEndRecordSize> end{};
   if (bytes.ReadAt(*endPosition, end.data(), end.size()) != end.size()) return std::nullopt;
   EndRecord record{*endPosition, Le32(&end[12]), Le32(&end[16])};
-  if (record.directorySize == 0xFFFFFFFF || record.directoryOffset == 0xFFFFFFFF ||
-      Le16(&end[10]) == 0xFFFF) {
-    const auto zip64 = ReadZip64End(bytes, *endPosition);
-    if (!zip64) return std::nullopt;
+  // Writers that cannot know sizes in advance add the zip64 records even when
+  // the 32-bit fields hold the values; the directory then ends at the zip64
+  // record, not at the end record.
+  if (const auto zip64 = ReadZip64End(bytes, *endPosition)) {
     record = *zip64;
+  } else if (record.directorySize == 0xFFFFFFFF || record.directoryOffset == 0xFFFFFFFF ||
+             Le16(&end[10]) == 0xFFFF) {
+    return std::nullopt;
   }
   if (record.directorySize > record.position) return std::nullopt;
   const uint64_t directoryStart = record.position - record.directorySize;

@@ -1,76 +1,48 @@
 // The zip engine's exported functions. One archive at a time is open for
-// change (PendingArchive) and one for reading (ReadArchive); a call on another
-// archive, or a read after changes, commits the pending changes first.
+// change (PendingArchive) and one for reading (ReadArchive). AddFile reads and
+// compresses its file at once; the archive itself is written when a call on
+// another archive or an ExtractFile call comes, at FlushArchive, or when the
+// engine is unloaded (the process's normal exit included).
 
 #include "platform/zipit/zipit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
-#include "platform/zipit/byte_source.h"
+#include "platform/zipit/block_deflater.h"
 #include "platform/zipit/member_extractor.h"
 #include "platform/zipit/member_names.h"
+#include "platform/zipit/member_source.h"
 #include "platform/zipit/pending_archive.h"
-#include "platform/zipit/zip_directory.h"
+#include "platform/zipit/read_archive.h"
 
 namespace {
 
 using vorpa::zipit::PendingArchive;
+using vorpa::zipit::ReadArchive;
 
 constexpr int16_t kYes = -1;
 constexpr time_t kTimeStep = 2;
-
-// An archive opened read-only, remembered while the file stays the same.
-class ReadArchive {
- public:
-  static std::unique_ptr<ReadArchive> Open(const std::string& path, const struct stat& st) {
-    uint64_t start = 0;
-    try {
-      const vorpa::zipformat::FileBytes bytes(path);
-      if (const auto index = vorpa::zipformat::ReadDirectoryIndex(bytes)) {
-        start = index->archiveStart;
-      }
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-    // An archive behind a stub (our self-extractor) is read from its real start.
-    zip_source_t* source = zip_source_file_create(path.c_str(), start, -1, nullptr);
-    if (source == nullptr) return nullptr;
-    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
-    if (zip == nullptr) {
-      zip_source_free(source);
-      return nullptr;
-    }
-    return std::unique_ptr<ReadArchive>(new ReadArchive(path, st, zip));
-  }
-  ~ReadArchive() { zip_discard(zip_); }
-  ReadArchive(const ReadArchive&) = delete;
-  ReadArchive& operator=(const ReadArchive&) = delete;
-
-  bool Matches(const std::string& path, const struct stat& st) const {
-    return path == path_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino &&
-           st.st_size == st_.st_size && st.st_mtim.tv_sec == st_.st_mtim.tv_sec &&
-           st.st_mtim.tv_nsec == st_.st_mtim.tv_nsec;
-  }
-  zip_t* archive() const { return zip_; }
-
- private:
-  ReadArchive(std::string path, const struct stat& st, zip_t* zip)
-      : path_(std::move(path)), st_(st), zip_(zip) {}
-  std::string path_;
-  struct stat st_;
-  zip_t* zip_;
-};
+constexpr auto kProgressStep = std::chrono::milliseconds(200);
 
 struct Engine {
   std::mutex mutex;
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
+  ZipitProgressFn progress = nullptr;
+  void* progressContext = nullptr;
+  // The first report of a call goes out at once, later ones a step apart.
+  std::optional<std::chrono::steady_clock::time_point> lastReport;
 
   void CommitPending() {
     if (!pending) return;
@@ -83,6 +55,9 @@ struct Engine {
     if (!pending) {
       reading.reset();
       pending = PendingArchive::Open(path);
+      // Registered anew for every archive, so that it runs before the exit
+      // handlers of what the last commit set up (libzip's random source).
+      if (pending) std::atexit(CommitAtExit);
     }
     return pending.get();
   }
@@ -94,6 +69,15 @@ struct Engine {
     if (!reading || !reading->Matches(path, st)) reading = ReadArchive::Open(path, st);
     return reading.get();
   }
+
+  static void CommitAtExit();
+
+  void Report(uint64_t done, uint64_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (progress == nullptr || (lastReport && now - *lastReport < kProgressStep)) return;
+    lastReport = now;
+    progress(progressContext, done, total);
+  }
 };
 
 Engine& engine() {
@@ -101,22 +85,86 @@ Engine& engine() {
   return instance;
 }
 
-zip_int64_t Locate(zip_t* zip, const char* member) {
-  return zip_name_locate(zip, member, ZIP_FL_ENC_RAW);
+void Engine::CommitAtExit() {
+  Engine& e = engine();
+  // Whoever installed the handler may be gone by now.
+  e.progress = nullptr;
+  e.CommitPending();
 }
 
-bool AddOne(zip_t* zip, const std::string& name, const char* file, const struct stat& st,
-            int16_t action, int16_t level) {
-  const zip_int64_t existing = Locate(zip, name.c_str());
-  if (existing < 0 && action == 2) return false;
-  if (existing >= 0 && action != 1) {
-    zip_stat_t member;
-    if (zip_stat_index(zip, static_cast<zip_uint64_t>(existing), 0, &member) == 0 &&
-        (member.valid & ZIP_STAT_MTIME) != 0 && st.st_mtime <= member.mtime + kTimeStep - 1) {
-      return true;  // the member is already current
-    }
+// The progress handler runs inside an engine call; a call it makes back into
+// the engine is refused rather than left to wait for itself.
+thread_local bool insideEngine = false;
+
+class EngineCall {
+ public:
+  EngineCall() : refused_(insideEngine), lock_(engine().mutex, std::defer_lock) {
+    if (refused_) return;
+    lock_.lock();
+    insideEngine = true;
+    engine().lastReport.reset();
   }
-  zip_source_t* source = zip_source_file(zip, file, 0, -1);
+  ~EngineCall() {
+    if (!refused_) insideEngine = false;
+  }
+  EngineCall(const EngineCall&) = delete;
+  EngineCall& operator=(const EngineCall&) = delete;
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_;
+  std::unique_lock<std::mutex> lock_;
+};
+
+class InputFd {
+ public:
+  explicit InputFd(const char* path) : fd_(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~InputFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  InputFd(const InputFd&) = delete;
+  InputFd& operator=(const InputFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+zip_int64_t Locate(zip_t* zip, const std::string& member) {
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (name != nullptr && member == name) return i;
+  }
+  return -1;
+}
+
+// Whether the member already in the archive is as new as the file.
+bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
+  zip_stat_t member;
+  return zip_stat_index(zip, static_cast<zip_uint64_t>(existing), 0, &member) == 0 &&
+         (member.valid & ZIP_STAT_MTIME) != 0 && st.st_mtime <= member.mtime + kTimeStep - 1;
+}
+
+bool AddOne(PendingArchive& pending, const std::string& name, const char* file, int16_t action,
+            int16_t level, Engine& e) {
+  zip_t* zip = pending.archive();
+  const InputFd in(file);
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const zip_int64_t existing = Locate(zip, name);
+  if (existing < 0 && action == 2) return false;
+  if (existing >= 0 && action != 1 && IsCurrent(zip, existing, st)) return true;
+
+  vorpa::zipit::MemberSpool* spool = pending.spool();
+  if (spool == nullptr) return false;
+  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  const auto report = [&e](uint64_t done, uint64_t total) { e.Report(done, total); };
+  const auto packed =
+      vorpa::zipit::PackFile(in.get(), static_cast<uint64_t>(st.st_size), level, *spool, report);
+  if (!packed) return false;
+  zip_source_t* source =
+      vorpa::zipit::MemberSource(zip, *packed, *spool, file, st.st_mtime, report);
   if (source == nullptr) return false;
   zip_int64_t index = existing;
   if (existing >= 0) {
@@ -129,9 +177,11 @@ bool AddOne(zip_t* zip, const std::string& name, const char* file, const struct 
     return false;
   }
   const auto at = static_cast<zip_uint64_t>(index);
-  const zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+  // Deflated data is declared by its source and copied as it is; stored data
+  // must be marked, or libzip would compress it.
+  const zip_int32_t method = packed->stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   const auto attributes = static_cast<zip_uint32_t>((S_IFREG | (st.st_mode & 0777)) << 16);
-  return zip_set_file_compression(zip, at, method, static_cast<zip_uint32_t>(level)) == 0 &&
+  return zip_set_file_compression(zip, at, method, 0) == 0 &&
          zip_file_set_mtime(zip, at, st.st_mtime, 0) == 0 &&
          zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) == 0;
 }
@@ -151,15 +201,13 @@ __attribute__((visibility("default"))) int16_t AddFile(const char* archive, cons
       compressionLevel > 9) {
     return 0;
   }
-  struct stat st {};
-  if (::stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   const std::string name = vorpa::zipit::MemberNameFor(file, storePathInfo != 0);
   if (name.empty()) return 0;
+  const EngineCall call;
+  if (call.refused()) return 0;
   Engine& e = engine();
-  const std::lock_guard lock(e.mutex);
   PendingArchive* pending = e.PendingFor(archive);
-  return Result(pending != nullptr &&
-                AddOne(pending->archive(), name, file, st, action, compressionLevel));
+  return Result(pending != nullptr && AddOne(*pending, name, file, action, compressionLevel, e));
 }
 
 __attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, const char* member,
@@ -170,23 +218,25 @@ __attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, 
       action > 3 || destination[0] == '\0') {
     return 0;
   }
-  const auto parts = vorpa::zipit::SafeRelativeParts(member, usePathInfo != 0);
-  if (!parts) return 0;
+  const EngineCall call;
+  if (call.refused()) return 0;
   Engine& e = engine();
-  const std::lock_guard lock(e.mutex);
   ReadArchive* reading = e.ReadingFor(archive);
   if (reading == nullptr) return 0;
-  const zip_int64_t index = Locate(reading->archive(), member);
-  if (index < 0) return 0;
-  return Result(vorpa::zipit::ExtractMember(reading->archive(), static_cast<zip_uint64_t>(index),
-                                            destination, *parts, overwrite != 0,
+  const auto index = reading->Find(member);
+  if (!index) return 0;
+  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo != 0);
+  if (!parts) return 0;
+  return Result(vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts,
+                                            overwrite != 0,
                                             static_cast<vorpa::zipit::ExtractAction>(action)));
 }
 
 __attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, const char* member) {
   if (archive == nullptr || member == nullptr) return 0;
+  const EngineCall call;
+  if (call.refused()) return 0;
   Engine& e = engine();
-  const std::lock_guard lock(e.mutex);
   PendingArchive* pending = e.PendingFor(archive);
   if (pending == nullptr) return 0;
   const zip_int64_t index = Locate(pending->archive(), member);
@@ -195,11 +245,22 @@ __attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, c
 }
 
 __attribute__((visibility("default"))) int16_t FlushArchive(void) {
+  const EngineCall call;
+  if (call.refused()) return 0;
   Engine& e = engine();
-  const std::lock_guard lock(e.mutex);
   e.CommitPending();
+  e.reading.reset();
   const bool ok = !e.commitFailed;
   e.commitFailed = false;
   return Result(ok);
+}
+
+__attribute__((visibility("default"))) void SetProgressHandler(ZipitProgressFn handler,
+                                                               void* context) {
+  const EngineCall call;
+  if (call.refused()) return;
+  Engine& e = engine();
+  e.progress = handler;
+  e.progressContext = context;
 }
 }

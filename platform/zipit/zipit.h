@@ -3,10 +3,11 @@
 // NUL-terminated byte strings; flags are -1 for yes and 0 for no; every function
 // returns nonzero exactly when it succeeded.
 //
-// Changes are batched: AddFile and DeleteFile calls on the same archive are
-// kept in memory and written together when a call on another archive or an
-// ExtractFile call comes, or at FlushArchive. The archive under its own name is
-// only ever replaced whole, so a crash before the commit leaves it as it was.
+// AddFile reads and compresses its file within the call, so its answer is
+// the file's own; the archive is written when a call on another archive or an
+// ExtractFile call comes, at FlushArchive, or at the latest when the engine is
+// unloaded or the process exits normally. The archive under its own name is
+// only ever replaced whole, so a crash before then leaves it as it was.
 
 #include <cstdint>
 
@@ -29,9 +30,18 @@ int16_t ExtractFile(const char* archive, const char* member, const char* destina
 // Removing the last member leaves a valid empty archive.
 int16_t DeleteFile(const char* archive, const char* member);
 
-// Writes the pending changes. Zero when this or an earlier implicit commit since
-// the last flush failed (the archive then stays as it was before that batch).
+// Writes the pending changes and closes every archive the engine holds open
+// (callers end each batch of calls with it). Zero when this or an earlier
+// implicit commit since the last flush failed (the archive then stays as it
+// was before that batch).
 int16_t FlushArchive(void);
+
+// Progress of the work inside one call: a large file's compression in
+// AddFile, a large stored file's copy in FlushArchive. Called on the caller's
+// thread about five times a second; nullptr removes the handler. A call the
+// handler makes back into the engine is refused.
+typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
+void SetProgressHandler(ZipitProgressFn handler, void* context);
 }
 
 namespace vorpa::zipit {
@@ -39,5 +49,6 @@ using AddFileFn = decltype(&AddFile);
 using ExtractFileFn = decltype(&ExtractFile);
 using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
+using SetProgressHandlerFn = decltype(&SetProgressHandler);
 inline constexpr const char* kLibraryName = "libzipit.so";
 }  // namespace vorpa::zipit

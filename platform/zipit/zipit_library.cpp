@@ -1,27 +1,17 @@
 #include "platform/zipit/zipit_library.h"
 
-#include <dlfcn.h>
-
 namespace vorpa::zipit {
 
-ZipitLibrary::~ZipitLibrary() {
-  if (handle_ != nullptr) ::dlclose(handle_);
-}
-
-void* ZipitLibrary::Handle() {
-  if (handle_ == nullptr) {
-    handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-      const char* reason = ::dlerror();
-      throw EngineMissing(53, "The zip engine cannot be loaded: " + path_ +
-                                  (reason != nullptr ? std::string(" (") + reason + ")" : ""));
-    }
+SharedLibrary& ZipitLibrary::Loaded() {
+  if (!library_.IsOpen() && !library_.Open(path_)) {
+    throw EngineMissing(
+        53, "The zip engine cannot be loaded: " + path_ + " (" + library_.Error() + ")");
   }
-  return handle_;
+  return library_;
 }
 
 void* ZipitLibrary::Symbol(const char* name) {
-  void* symbol = ::dlsym(Handle(), name);
+  void* symbol = Loaded().Symbol(name);
   if (symbol == nullptr) {
     throw EngineMissing(453, std::string("The zip engine has no function ") + name + ": " + path_);
   }
@@ -29,7 +19,11 @@ void* ZipitLibrary::Symbol(const char* name) {
 }
 
 FlushArchiveFn ZipitLibrary::FlushArchive() {
-  return reinterpret_cast<FlushArchiveFn>(::dlsym(Handle(), "FlushArchive"));
+  return Loaded().Function<FlushArchiveFn>("FlushArchive");
+}
+
+SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
+  return reinterpret_cast<SetProgressHandlerFn>(::dlsym(Handle(), "SetProgressHandler"));
 }
 
 }  // namespace vorpa::zipit

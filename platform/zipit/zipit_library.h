@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/loader/shared_library.h"
 #include "platform/zipit/zipit.h"
 
 namespace vorpa::zipit {
@@ -26,7 +27,6 @@ class ZipitLibrary {
  public:
   // Nothing is loaded until a function is first asked for.
   explicit ZipitLibrary(std::string path) : path_(std::move(path)) {}
-  ~ZipitLibrary();
   ZipitLibrary(const ZipitLibrary&) = delete;
   ZipitLibrary& operator=(const ZipitLibrary&) = delete;
 
@@ -34,17 +34,19 @@ class ZipitLibrary {
   AddFileFn AddFile() { return reinterpret_cast<AddFileFn>(Symbol("AddFile")); }
   ExtractFileFn ExtractFile() { return reinterpret_cast<ExtractFileFn>(Symbol("ExtractFile")); }
   DeleteFileFn DeleteFile() { return reinterpret_cast<DeleteFileFn>(Symbol("DeleteFile")); }
-  // nullptr for an engine that writes at every call and so has no flush.
+  // Optional functions: nullptr for an engine without them (one that writes
+  // at every call has no flush; one may report no progress inside a call).
   FlushArchiveFn FlushArchive();
+  SetProgressHandlerFn SetProgressHandler();
 
   const std::string& path() const { return path_; }
 
  private:
-  void* Handle();
+  SharedLibrary& Loaded();
   void* Symbol(const char* name);
 
   std::string path_;
-  void* handle_ = nullptr;
+  SharedLibrary library_;
 };
 
 }  // namespace vorpa::zipit

@@ -22,7 +22,7 @@ TEST(SafeMemberPath, KeepsNamesBelowTheFolderAndRefusesTheRest) {
   } cases[] = {
       {"a.txt", "a.txt"},
       {"sub/deeper/c.txt", "sub/deeper/c.txt"},
-      {"sub\\back.txt", "sub/back.txt"},
+      {"sub\\back.txt", "sub\\back.txt"},  // a backslash is part of a Linux name
       {"./a//b/./c", "a/b/c"},
       {"dir/", "dir"},
       {"a..b/..c", "a..b/..c"},
@@ -31,13 +31,14 @@ TEST(SafeMemberPath, KeepsNamesBelowTheFolderAndRefusesTheRest) {
       {".", nullptr},
       {"./", nullptr},
       {"/etc/passwd", nullptr},
-      {"\\windows\\x", nullptr},
+      {"\\windows\\x", "\\windows\\x"},
       {"../up.txt", nullptr},
       {"ok/../../x.txt", nullptr},
       {"ok/..", nullptr},
-      {"ok\\..\\..\\x", nullptr},
-      {"c:/drive.txt", nullptr},
-      {"C:drive.txt", nullptr},
+      {"ok\\..\\..\\x", "ok\\..\\..\\x"},
+      {"c:notes.txt", "c:notes.txt"},  // no drive prefixes on Linux
+      {"c:/drive.txt", "c:/drive.txt"},
+      {"c:/../x", nullptr},
   };
   for (const Case& c : cases) {
     const auto result = SafeMemberPath(c.stored);
@@ -67,15 +68,29 @@ TEST(MakeFoldersBelow, MakesMissingFoldersAndNeverFollowsALink) {
   EXPECT_NE(reason.find("not a folder"), std::string::npos) << reason;
 }
 
-TEST(ClearSpecialModeBits, DropsSetuidSetgidAndSticky) {
+TEST(ApplyStoredAttributes, SetsModeWithoutSpecialBitsAndTimeButLeavesLinksAlone) {
   TempFolder root;
   const std::string file = root / "tool";
   std::ofstream(file) << "x";
-  ASSERT_EQ(::chmod(file.c_str(), 07755), 0);
-  ClearSpecialModeBits(file);
+  constexpr int64_t kModified = 1309099426123456789;  // 2011-06-26
+  ApplyStoredAttributes(file, 07755, kModified);
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_EQ(info.st_mtim.tv_sec, kModified / 1000000000);
+  EXPECT_EQ(info.st_mtim.tv_nsec, kModified % 1000000000);
+
+  ApplyStoredAttributes(file, 0, 0);  // nothing recorded: nothing changes
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_EQ(info.st_mtim.tv_sec, kModified / 1000000000);
+
+  fs::create_symlink(file, root / "link");
+  ApplyStoredAttributes(root / "link", 0600, 1);
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  ASSERT_EQ(::lstat((root / "link").c_str(), &info), 0);
+  EXPECT_NE(info.st_mtim.tv_sec, 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
-#include "platform/rar/unrar_library.h"
+#include "tests/rar/fake_unrar.h"
+#include "tests/support/files.h"
 
 namespace vorpa {
 namespace {
@@ -22,7 +24,7 @@ std::map<std::string, RarMember> ListMembers(const std::string& archiveName) {
   RarMember member;
   while (archive.ReadHeader(member) == unrar::kSuccess) {
     members[member.name] = member;
-    archive.Process(unrar::kSkip, {});
+    archive.Skip();
   }
   return members;
 }
@@ -43,14 +45,27 @@ TEST(UnrarLibrary, AMissingLibraryIsAnErrorThatNamesIt) {
 TEST(UnrarLibrary, TheEnvironmentChoosesTheLibrary) {
   ::setenv("VORPA_UNRAR_LIB", "libz.so.1", 1);  // loads, but has none of the functions
   try {
-    Unrar();
+    RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kList);
     ADD_FAILURE() << "no error";
   } catch (const RarLibraryError& error) {
     EXPECT_NE(std::string(error.what()).find("RAROpenArchiveEx"), std::string::npos)
         << error.what();
   }
   ::unsetenv("VORPA_UNRAR_LIB");
-  EXPECT_NO_THROW(Unrar());
+  EXPECT_NO_THROW(RarArchive(Data("rar5_stored.rar"), RarArchive::Mode::kList));
+}
+
+TEST(UnrarLibrary, AMissingHelperIsAnErrorThatNamesIt) {
+  testing::TempFolder empty;
+  ::setenv("VORPA_SYSDIR", empty.str().c_str(), 1);
+  const std::string helper = empty.str() + "/vorpa-rar-helper";
+  try {
+    RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kList);
+    ADD_FAILURE() << "no error";
+  } catch (const RarLibraryError& error) {
+    EXPECT_NE(std::string(error.what()).find(helper), std::string::npos) << error.what();
+  }
+  ::setenv("VORPA_SYSDIR", VORPA_SYSDIR, 1);
 }
 
 TEST(RarArchive, ReportsSizesFoldersAndLinks) {
@@ -85,6 +100,43 @@ TEST(RarArchive, ReadsTheCommentOfAVolumeSet) {
   RarArchive archive(Data("rar5_comment_volumes.part1.rar"), RarArchive::Mode::kList);
   ASSERT_TRUE(archive.Comment().has_value());
   EXPECT_EQ(*archive.Comment(), "Archive comment: made for tests\nLine two\n");
+}
+
+// A library that crashes or hangs costs only the helper: the call reports the
+// loss, the bytes already written are not committed, and the archive stays
+// lost afterwards.
+TEST(RarArchive, ALibraryThatDiesOrHangsMidMemberIsReportedAsLost) {
+  testing::FakeUnrarScope fake;
+  for (const char* behaviour : {"die", "hang"}) {
+    fake.Behave(behaviour);
+    testing::TempFolder out;
+    {
+      RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
+      ASSERT_EQ(archive.OpenResult(), unrar::kSuccess) << behaviour;
+      RarMember member;
+      ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess) << behaviour;
+      OutputFile output;
+      ASSERT_TRUE(output.Create(out / "big.bin"));
+      EXPECT_EQ(archive.Extract(output), kRarLibraryLost) << behaviour;
+      EXPECT_EQ(archive.ReadHeader(member), kRarLibraryLost) << behaviour;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.str())) << behaviour;
+  }
+}
+
+TEST(RarArchive, AMemberStreamsWholeThroughTheHelper) {
+  testing::FakeUnrarScope fake;
+  testing::TempFolder out;
+  RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
+  RarMember member;
+  ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess);
+  EXPECT_EQ(member.mode, 0644u);
+  OutputFile output;
+  ASSERT_TRUE(output.Create(out / "big.bin"));
+  EXPECT_EQ(archive.Extract(output), unrar::kSuccess);
+  ASSERT_TRUE(output.Finish() && output.Commit());
+  EXPECT_EQ(std::filesystem::file_size(out / "big.bin"), member.unpackedSize);
+  EXPECT_EQ(archive.ReadHeader(member), unrar::kEndArchive);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/rar/unrar_library.h"
+#include "platform/rar/rar_archive.h"
+#include "tests/rar/fake_unrar.h"
 #include "tests/rar/rar5_writer.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -59,8 +60,11 @@ std::string Numbers(int count) {
   return out.str();
 }
 
-std::string FinalText(int count) {
-  return " Work Done ! \r\n" + std::to_string(count) + " File(s) extracted !";
+// The final message: members extracted and, when any, members not extracted.
+std::string FinalText(int count, int notExtracted = 0) {
+  std::string text = " Work Done ! \r\n" + std::to_string(count) + " File(s) extracted !";
+  if (notExtracted > 0) text += "\r\n" + std::to_string(notExtracted) + " File(s) not extracted !";
+  return text;
 }
 
 MATCHER_P(Box, text, "") {
@@ -69,8 +73,9 @@ MATCHER_P(Box, text, "") {
 MATCHER_P(ErrorBox, text, "") {
   return arg.text == text && arg.style == vbExclamation && arg.title == "Error";
 }
-MATCHER_P(FinalBox, count, "") {
-  return arg.text == FinalText(count) && arg.style == vbInformation && arg.title == "  Norvane";
+MATCHER_P2(FinalBox, count, notExtracted, "") {
+  return arg.text == FinalText(count, notExtracted) && arg.style == vbInformation &&
+         arg.title == "  Norvane";
 }
 
 // Names of everything below folder (relative, sorted), links included.
@@ -99,7 +104,7 @@ TEST_F(RarJoin, Rar5VolumeSetWithCommentExtractsEveryMember) {
   EXPECT_TRUE(Extract(Data("rar5_comment_volumes.part1.rar")));
 
   EXPECT_THAT(t.host.boxes,
-              ElementsAre(Box("Archive comment: made for tests\nLine two\n"), FinalBox(6)));
+              ElementsAre(Box("Archive comment: made for tests\nLine two\n"), FinalBox(6, 0)));
   EXPECT_EQ(t.host.boxes[0].title, "Comment");
   EXPECT_EQ(t.host.boxes[0].style, vbInformation);
   EXPECT_THAT(Tree(out.str()), ElementsAre("a.txt", "empty.txt", "sub", "sub/b.bin", "sub/deeper",
@@ -130,7 +135,7 @@ TEST_F(RarJoin, Rar4VolumeSetsExtract) {
     TempFolder folder;
     form.host.folders.push_back(folder.str());
     EXPECT_TRUE(PegarRar(form.form, Data(c.firstVolume)));
-    EXPECT_THAT(form.host.boxes, ElementsAre(FinalBox(static_cast<int>(c.members.size()))))
+    EXPECT_THAT(form.host.boxes, ElementsAre(FinalBox(static_cast<int>(c.members.size()), 0)))
         << c.firstVolume;
     EXPECT_EQ(Tree(folder.str()), c.members) << c.firstVolume;
     for (const std::string& name : c.members) {
@@ -139,9 +144,9 @@ TEST_F(RarJoin, Rar4VolumeSetsExtract) {
   }
 }
 
-TEST_F(RarJoin, ABadCrcIsToldAndTheMemberStillCounts) {
+TEST_F(RarJoin, ABadCrcIsToldAndTheMemberIsCountedAsNotExtracted) {
   EXPECT_TRUE(Extract(Data("rar5_bad_crc.rar")));
-  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("CRC error"), FinalBox(1)));
+  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("CRC error"), FinalBox(0, 1)));
   // Neither the damaged file nor its temporary copy is left.
   EXPECT_THAT(Tree(out.str()), IsEmpty());
 }
@@ -163,8 +168,8 @@ TEST_F(RarJoin, AnEncryptedMemberFailsClearlyWithoutAPassword) {
     const char* archive;
     std::vector<std::string> texts;
   } cases[] = {
-      {"test_read_format_rar5_encrypted.rar", {encrypted, FinalText(2)}},
-      {"test_read_format_rar4_encrypted.rar", {encrypted, "File header broken", FinalText(2)}},
+      {"test_read_format_rar5_encrypted.rar", {encrypted, FinalText(1, 1)}},
+      {"test_read_format_rar4_encrypted.rar", {encrypted, "File header broken", FinalText(1, 1)}},
   };
   for (const Case& c : cases) {
     TestForm form{"ing"};
@@ -214,7 +219,7 @@ TEST_F(RarJoin, TargetSourceExtractsNextToTheArchiveWithoutAsking) {
   EXPECT_THAT(t.host.prompts, IsEmpty());
   EXPECT_EQ(ReadFile(in / "a.txt"), Repeat("alpha\n", 1000));
   EXPECT_EQ(ReadFile(in / "sub/deeper/c.txt"), Numbers(50000));
-  EXPECT_THAT(t.host.boxes.back(), FinalBox(6));
+  EXPECT_THAT(t.host.boxes.back(), FinalBox(6, 0));
 }
 
 TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
@@ -226,7 +231,7 @@ TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
 
 TEST_F(RarJoin, LinksAreSkippedWithAMessage) {
   EXPECT_TRUE(Extract(Data("test_read_format_rar.rar")));
-  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("Link not extracted: testlink"), FinalBox(4)));
+  EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("Link not extracted: testlink"), FinalBox(4, 1)));
   EXPECT_THAT(Tree(out.str()),
               ElementsAre("test.txt", "testdir", "testdir/test.txt", "testemptydir"));
 }
@@ -248,14 +253,18 @@ TEST_F(RarJoin, NamesOutsideTheFolderAndSpecialFilesAreRefused) {
                               {"dev", "", 020644},
                               {"fifo", "", 010644},
                               {"tool", "#!", 0104755},
-                              {"good.txt", "good"}});
+                              {"good.txt", "good"},
+                              {"c:notes.txt", "notes"},
+                              {"..\\win.txt", "win"}});
   EXPECT_TRUE(Extract(archive));
   EXPECT_THAT(t.host.Texts(),
               ElementsAre("Unsafe name, not extracted: ../up.txt",
                           "Unsafe name, not extracted: ok/../../x.txt",
                           "Unsafe name, not extracted: /abs.txt", "Special file not extracted: dev",
-                          "Special file not extracted: fifo", FinalText(2)));
-  EXPECT_THAT(Tree(out.str()), ElementsAre("good.txt", "tool"));
+                          "Special file not extracted: fifo", FinalText(4, 5)));
+  // Names that only look like Windows paths are ordinary names on Linux.
+  EXPECT_THAT(Tree(out.str()), ElementsAre("..\\win.txt", "c:notes.txt", "good.txt", "tool"));
+  EXPECT_EQ(ReadFile(out / "c:notes.txt"), "notes");
   EXPECT_THAT(Tree(in.str()), ElementsAre("crafted.rar"));
   struct stat info {};
   ASSERT_EQ(::stat((out / "tool").c_str(), &info), 0);
@@ -275,12 +284,12 @@ TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(out / "test.txt"));
   EXPECT_EQ(fs::file_size(out / "test.txt"), 20u);
   EXPECT_EQ(t.host.systemErrors.size(), 2u);  // testdir/test.txt and testdir
-  EXPECT_THAT(t.host.boxes.back(), FinalBox(2));
+  EXPECT_THAT(t.host.boxes.back(), FinalBox(2, 3));
 }
 
 TEST_F(RarJoin, AnArchiveOfEmptyMembersEndsAtAFullBar) {
   EXPECT_TRUE(Extract(Data("rar5_empty_members.rar")));
-  EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(1)));
+  EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(1, 0)));
   EXPECT_EQ(t.form.BarPercent, 100);
   EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
 }
@@ -296,6 +305,35 @@ TEST_F(RarJoin, AMissingLibraryEndsTheJoinWithADescribedError) {
   SetUnrarLibraryName("");
   EXPECT_THAT(Tree(out.str()), IsEmpty());
   EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+// A library that crashes on an archive takes only the helper process down:
+// the user is told the archive is damaged and nothing is left half-written.
+TEST_F(RarJoin, AnArchiveThatCrashesTheLibraryIsToldAsDamaged) {
+  const std::string archive = Data("hostile_open_crash.rar");
+  EXPECT_FALSE(Extract(archive));
+  EXPECT_THAT(t.host.boxes,
+              ElementsAre(ErrorBox(archive + " is damaged: the RAR library failed on it")));
+  EXPECT_THAT(Tree(out.str()), IsEmpty());
+  EXPECT_TRUE(t.form.FraMainEnabled);
+  EXPECT_EQ(t.host.busyDepth, 0);
+}
+
+TEST_F(RarJoin, AHelperLostMidMemberLeavesNoPartialFile) {
+  testing::FakeUnrarScope fake;
+  const std::string archive = Data("rar5_stored.rar");  // the fake reads no archive
+  for (const char* behaviour : {"die", "hang"}) {
+    fake.Behave(behaviour);
+    TestForm form{"ing"};
+    TempFolder folder;
+    form.host.folders.push_back(folder.str());
+    EXPECT_TRUE(PegarRar(form.form, archive)) << behaviour;
+    EXPECT_THAT(form.host.boxes,
+                ElementsAre(ErrorBox(archive + " is damaged: the RAR library failed on it"),
+                            FinalBox(0, 1)))
+        << behaviour;
+    EXPECT_THAT(Tree(folder.str()), IsEmpty()) << behaviour;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ using Log = std::vector<std::string>;
 class RecordingEvents : public ZipUnzipEvents {
  public:
   void OnArchiveUpdate() override { log.push_back("update"); }
-  void OnZipProgress(int16_t p, const std::string& f) override { Progress("zip", p, f); }
+  void OnZipProgress(int16_t p, const std::string& f) override {
+    Progress("zip", p, f);
+    if (onZipProgress) onZipProgress(p, f);
+  }
   void OnZipComplete(int32_t n) override { log.push_back("zipped " + std::to_string(n)); }
   void OnUnzipProgress(int16_t p, const std::string& f) override { Progress("unzip", p, f); }
   void OnUnzipComplete(int32_t n) override { log.push_back("unzipped " + std::to_string(n)); }
@@ -27,6 +31,8 @@ class RecordingEvents : public ZipUnzipEvents {
 
   Log log;
   int yields = 0;
+  // Runs at every OnZipProgress, after it is logged.
+  std::function<void(int16_t, const std::string&)> onZipProgress;
 
  private:
   void Progress(const char* what, int16_t percent, const std::string& file) {
@@ -68,6 +74,85 @@ TEST_F(ZipUnzipOperations, AddRaisesProgressPerFileThenCompletesAndRereads) {
   EXPECT_EQ(events.yields, 4);
   EXPECT_EQ(zip.GetEntryNum(), 4);
   Shell("unzip -tq t.zip >/dev/null");
+}
+
+TEST_F(ZipUnzipOperations, EachFileIsReadAfterItsEventAndBeforeTheNextFilesEvent) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) Write(name, "original");
+  zip.SetFilename(Path("t.zip"));
+  // At each event the file about to be packed changes, and so does the one
+  // before it: only the first change can reach the archive.
+  std::string previous;
+  events.onZipProgress = [&](int16_t, const std::string& name) {
+    Write(name, "changed at its event");
+    if (!previous.empty()) Write(previous, "changed too late");
+    previous = name;
+  };
+  EXPECT_EQ(zip.Add({Path("*.txt")}, zipDefault, false, false, false, zipMax), 3);
+  Python(
+      "z = zipfile.ZipFile('t.zip')\n"
+      "assert all(z.read(n) == b'changed at its event' for n in ['a.txt', 'b.txt', 'c.txt'])\n");
+}
+
+TEST_F(ZipUnzipOperations, AFileThatCannotBeReadIsLeftOutAndTheOthersCount) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) Write(name, name);
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  // b.txt is gone by the time its turn comes.
+  events.onZipProgress = [&](int16_t, const std::string& name) {
+    if (name == "b.txt") std::filesystem::remove(Path("b.txt"));
+  };
+  EXPECT_EQ(zip.Add({Path("*.txt")}, zipDefault, false, false, false, zipMax), 2);
+  EXPECT_EQ(events.log,
+            (Log{"zip 33 a.txt", "zip 67 b.txt", "zip 100 c.txt", "zipped 2", "update", "update"}));
+  Python("assert zipfile.ZipFile('t.zip').namelist() == ['a.txt', 'c.txt']\n");
+}
+
+TEST_F(ZipUnzipOperations, ALargeFileReportsProgressWhileItIsCompressed) {
+  Write("small.txt", "small");
+  Write("words.py",
+        "import random\n"
+        "r = random.Random(3)\n"
+        "words = [b'alpha', b'beta', b'gamma', b'delta', b'piece', b'split', b'zip', b'join']\n"
+        "open('large.txt', 'wb').write(b' '.join(r.choice(words) for _ in range(500000)))\n");
+  Shell("python3 words.py");
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  ASSERT_EQ(
+      zip.Add({Path("small.txt"), Path("large.txt")}, zipDefault, false, false, false, zipMax), 2);
+  // The file's own event, then more while it is compressed, running from the
+  // previous file's 50 toward its own 100.
+  ASSERT_GE(events.log.size(), 4u);
+  EXPECT_EQ(events.log[0], "zip 50 small.txt");
+  EXPECT_EQ(events.log[1], "zip 100 large.txt");
+  int last = 50;
+  size_t inside = 0;
+  for (size_t i = 2; events.log[i].rfind("zip ", 0) == 0; ++i, ++inside) {
+    const int percent = std::stoi(events.log[i].substr(4));
+    EXPECT_GE(percent, last);
+    EXPECT_LE(percent, 100);
+    EXPECT_EQ(events.log[i].substr(events.log[i].find(' ', 4) + 1), "large.txt");
+    last = percent;
+  }
+  EXPECT_GE(inside, 1u);
+  EXPECT_EQ(events.yields, static_cast<int>(2 + inside));
+  EXPECT_EQ(events.log[2 + inside], "zipped 2");
+}
+
+TEST_F(ZipUnzipOperations, ExtractingAFileThatIsNoArchiveSaysSo) {
+  Write("notes.zip", std::string(300000, 'n'));
+  zip.SetFilename(Path("notes.zip"));
+  EXPECT_EQ(zip.GetEntryNum(), 0);
+  try {
+    zip.Extract(zipDefault, false, true, Path(""));
+    ADD_FAILURE() << "no error";
+  } catch (const ComponentError& error) {
+    EXPECT_EQ(error.number(), 321);
+    EXPECT_NE(std::string(error.what()).find("not a zip archive"), std::string::npos);
+  }
+  // An empty archive is an archive: nothing to extract, no error.
+  Python("zipfile.ZipFile('empty.zip', 'w').close()\n");
+  zip.SetFilename(Path("empty.zip"));
+  EXPECT_EQ(zip.Extract(zipDefault, false, true, Path("")), 0);
 }
 
 TEST_F(ZipUnzipOperations, AddOfNothingOnlyCompletes) {

@@ -2,8 +2,12 @@
 #include "platform/zipit/zipit.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/zipcomponent/archive_fixture.h"
@@ -35,6 +39,73 @@ class ZipitEngine : public vorpazip::testing::ArchiveFixture {
     std::filesystem::create_directory(Path("out"));
   }
 };
+
+// Text that deflate shrinks but has to work for: words in random order.
+constexpr const char* kWordsScript =
+    "import random, sys\n"
+    "r = random.Random(int(sys.argv[2]))\n"
+    "words = [b'alpha', b'beta', b'gamma', b'delta', b'piece', b'split', b'zip', b'join']\n"
+    "open(sys.argv[1], 'wb').write(b' '.join(r.choice(words) for _ in range(int(sys.argv[3]))))\n";
+
+TEST_F(ZipitEngine, LargeFilesAreDeflatedInBlocksOrStoredWhenTheyDoNotShrink) {
+  Write("words.py", kWordsScript);
+  Shell("mkdir -p in");
+  Shell("python3 words.py in/text.txt 1 500000");        // about 3 MiB: three blocks
+  Shell("head -c 3000000 /dev/urandom > in/noise.bin");  // stored, copied at the flush
+  Shell("head -c 5000 /dev/urandom > in/small.bin");     // stored, kept when added
+  for (const char* name : {"text.txt", "noise.bin", "small.bin"}) {
+    EXPECT_EQ(Add(std::string("in/") + name), kYes) << name;
+  }
+  EXPECT_EQ(Add("in/text.txt", 1, 0), kYes);  // level 0 replaces it, stored
+  EXPECT_EQ(Add("in/text.txt", 1, 9), kYes);  // and level 9 deflates it again
+  ASSERT_EQ(FlushArchive(), kYes);
+  Shell("unzip -tq t.zip > /dev/null");
+  Python(
+      "z = zipfile.ZipFile('t.zip')\n"
+      "for n in ['text.txt', 'noise.bin', 'small.bin']:\n"
+      "    assert z.read(n) == open('in/' + n, 'rb').read(), n\n"
+      "kinds = {i.filename: i.compress_type for i in z.infolist()}\n"
+      "assert kinds == {'text.txt': 8, 'noise.bin': 0, 'small.bin': 0}, kinds\n"
+      "text = z.getinfo('text.txt')\n"
+      "assert text.compress_size < text.file_size // 3\n");
+}
+
+TEST_F(ZipitEngine, AddedFilesAreWrittenWhenTheProcessExitsWithoutAFlush) {
+  Write("in/a.txt", "kept at exit");
+  EXPECT_EXIT(
+      {
+        AddFile(Path("t.zip").c_str(), Path("in/a.txt").c_str(), 0, 0, 1, 9);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  Python("assert zipfile.ZipFile('t.zip').read('a.txt') == b'kept at exit'\n");
+}
+
+// Runs a pack in a child that is killed with SIGKILL at the engine's first
+// progress report, then checks that no archive stands under the final name.
+void KillDuringPack(const std::string& archive, const std::string& file) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetProgressHandler([](void*, uint64_t, uint64_t) { ::raise(SIGKILL); }, nullptr);
+    AddFile(archive.c_str(), file.c_str(), 0, 0, 1, 9);
+    FlushArchive();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_FALSE(std::filesystem::exists(archive));
+}
+
+TEST_F(ZipitEngine, AKillDuringAPackLeavesNoArchiveUnderTheFinalName) {
+  Write("words.py", kWordsScript);
+  Shell("mkdir -p in");
+  Shell("python3 words.py in/text.txt 2 500000");
+  Shell("head -c 3000000 /dev/urandom > in/noise.bin");
+  KillDuringPack(Path("text.zip"), Path("in/text.txt"));    // while it is compressed
+  KillDuringPack(Path("noise.zip"), Path("in/noise.bin"));  // while the archive is written
+}
 
 TEST_F(ZipitEngine, ABatchIsWrittenWholeAtTheFlushAndNotBefore) {
   for (int i = 0; i < 20; ++i) Write("in/f" + std::to_string(i), std::string(100, 'x'));

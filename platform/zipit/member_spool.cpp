@@ -1,0 +1,57 @@
+#include "platform/zipit/member_spool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/zipit/positioned_io.h"
+
+namespace vorpa::zipit {
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+
+}  // namespace
+
+bool MemberSpool::Open(const std::string& folder) {
+  fd_ = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    FILE* file = std::tmpfile();
+    if (file == nullptr) return false;
+    fd_ = ::dup(::fileno(file));
+    std::fclose(file);
+  }
+  buffer_.reserve(kBufferSize);
+  return fd_ >= 0;
+}
+
+MemberSpool::~MemberSpool() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool MemberSpool::Drain() {
+  if (!WriteAllAt(fd_, buffer_.data(), buffer_.size(), written_)) return false;
+  written_ += buffer_.size();
+  buffer_.clear();
+  return true;
+}
+
+bool MemberSpool::Append(const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  if (buffer_.size() + size > kBufferSize && !Drain()) return false;
+  if (size >= kBufferSize) {
+    if (!WriteAllAt(fd_, bytes, size, written_)) return false;
+    written_ += size;
+    return true;
+  }
+  buffer_.insert(buffer_.end(), bytes, bytes + size);
+  return true;
+}
+
+bool MemberSpool::ReadAt(uint64_t offset, void* data, size_t size) {
+  if (offset + size > written_ && !Drain()) return false;
+  return ReadAllAt(fd_, data, size, offset);
+}
+
+}  // namespace vorpa::zipit

@@ -1,0 +1,77 @@
+// A stand-in for the UnRAR library that misbehaves on demand, for the tests of
+// the helper process: an archive of one 1 MiB member "big.bin" whose
+// extraction, as $VORPA_FAKE_UNRAR says, completes ("" or unset), dies part-way
+// ("die") or stops answering part-way ("hang"). Listing always completes.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rar/unrar_api.h"
+
+namespace {
+
+using namespace vorpa::unrar;
+
+struct FakeArchive {
+  CallbackFn callback = nullptr;
+  long userData = 0;
+  bool extract = false;
+  int headersRead = 0;
+};
+
+constexpr unsigned kMemberSize = 1 << 20;
+constexpr unsigned kChunk = 64 * 1024;
+
+void Misbehave() {
+  const char* how = std::getenv("VORPA_FAKE_UNRAR");
+  const std::string behaviour = how != nullptr ? how : "";
+  if (behaviour == "die") ::raise(SIGKILL);
+  if (behaviour == "hang") {
+    for (;;) ::pause();
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void* RAROpenArchiveEx(OpenArchiveDataEx* data) {
+  data->OpenResult = kSuccess;
+  data->CmtState = 0;
+  return new FakeArchive{data->Callback, data->UserData, data->OpenMode == kOpenExtract, 0};
+}
+
+__attribute__((visibility("default"))) int RARReadHeaderEx(void* handle, HeaderDataEx* header) {
+  auto* archive = static_cast<FakeArchive*>(handle);
+  if (archive->headersRead++ > 0) return kEndArchive;
+  std::strcpy(header->FileName, "big.bin");
+  header->UnpSize = kMemberSize;
+  header->HostOS = kHostUnix;
+  header->FileAttr = 0100644;
+  return kSuccess;
+}
+
+__attribute__((visibility("default"))) int RARProcessFile(void* handle, int operation, char*,
+                                                          char*) {
+  auto* archive = static_cast<FakeArchive*>(handle);
+  if (operation == kSkip) return kSuccess;
+  std::vector<char> chunk(kChunk, 'z');
+  for (unsigned done = 0; done < kMemberSize; done += kChunk) {
+    if (archive->extract && done == kMemberSize / 2) Misbehave();
+    archive->callback(kProcessData, archive->userData, reinterpret_cast<long>(chunk.data()),
+                      kChunk);
+  }
+  return kSuccess;
+}
+
+__attribute__((visibility("default"))) int RARCloseArchive(void* handle) {
+  delete static_cast<FakeArchive*>(handle);
+  return kSuccess;
+}
+
+}  // extern "C"

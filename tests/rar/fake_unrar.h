@@ -1,0 +1,33 @@
+#pragma once
+// Puts the misbehaving stand-in library (fake_unrar.cpp) behind the RAR helper
+// for the life of the object, with a short silence limit so that a hang is
+// seen at once.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/rar/rar_archive.h"
+
+namespace vorpa::testing {
+
+class FakeUnrarScope {
+ public:
+  FakeUnrarScope() {
+    SetUnrarLibraryName(VORPA_FAKE_UNRAR_LIB);
+    SetRarHelperSilenceLimit(std::chrono::milliseconds(300));
+  }
+  ~FakeUnrarScope() {
+    ::unsetenv("VORPA_FAKE_UNRAR");
+    SetRarHelperSilenceLimit(std::chrono::seconds(60));
+    SetUnrarLibraryName("");
+  }
+  FakeUnrarScope(const FakeUnrarScope&) = delete;
+  FakeUnrarScope& operator=(const FakeUnrarScope&) = delete;
+
+  // "die", "hang", or "" for a library that behaves.
+  void Behave(const std::string& behaviour) { ::setenv("VORPA_FAKE_UNRAR", behaviour.c_str(), 1); }
+};
+
+}  // namespace vorpa::testing

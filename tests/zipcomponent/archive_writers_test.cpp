@@ -1,0 +1,114 @@
+// Archives as other writers make them (Info-ZIP from a pipe, with forced zip64,
+// with a folder tree, with a FIFO; Python with code page 437 names, data
+// descriptors and forced zip64) and as our own pack makes them: every member
+// extracts byte-exact and the count is right.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/zipcomponent/archive_fixture.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpazip {
+namespace {
+
+using Files = std::map<std::string, std::string>;  // extracted name -> bytes
+
+class ArchiveWriters : public testing::ArchiveFixture {
+ protected:
+  void SetUp() override {
+    ArchiveFixture::SetUp();
+    std::string mixed;
+    for (int i = 0; i < 200000; ++i) mixed += static_cast<char>((i * 7919) % 251);
+    Write("in/a.txt", "alpha alpha alpha\n");
+    Write("in/b.bin", mixed);
+    Write("in/dir/sub/c.txt", "deep");
+  }
+  std::string In(const std::string& name) { return ReadBytes("in/" + name); }
+
+  // Extracts every member with its folders into a fresh folder and compares
+  // the files found there with want.
+  void ExpectExtracts(const std::string& archive, const Files& want) {
+    SCOPED_TRACE(archive);
+    const std::string out = "out-" + archive;
+    Shell("mkdir " + out);
+    ZipUnzip zip;
+    zip.SetFilename(Path(archive));
+    EXPECT_EQ(zip.Extract(zipDefault, true, true, Path(out)), static_cast<int32_t>(want.size()));
+    Files got;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Path(out))) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = std::filesystem::relative(entry.path(), Path(out)).string();
+      got[name] = ReadBytes(out + "/" + name);
+    }
+    std::vector<std::string> gotNames, wantNames;
+    for (const auto& [name, bytes] : got) gotNames.push_back(name);
+    for (const auto& [name, bytes] : want) wantNames.push_back(name);
+    ASSERT_EQ(gotNames, wantNames);
+    for (const auto& [name, bytes] : want) EXPECT_TRUE(got[name] == bytes) << name;
+  }
+};
+
+TEST_F(ArchiveWriters, InfoZipFromAPipeWithForcedZip64AndWithAFolderTree) {
+  Shell("zip -q - - < in/b.bin > stdin.zip");
+  Shell("cd in && zip -q -fz ../fz.zip a.txt b.bin");
+  Shell("cd in && zip -q -r ../tree.zip a.txt dir");
+  ExpectExtracts("stdin.zip", {{"-", In("b.bin")}});
+  ExpectExtracts("fz.zip", {{"a.txt", In("a.txt")}, {"b.bin", In("b.bin")}});
+  ExpectExtracts("tree.zip", {{"a.txt", In("a.txt")}, {"dir/sub/c.txt", In("dir/sub/c.txt")}});
+}
+
+TEST_F(ArchiveWriters, AMemberReadFromAFifoExtractsAsARegularFile) {
+  Shell("mkfifo fifo && (cat in/b.bin > fifo &) && zip -q -FI fifo.zip fifo");
+  ExpectExtracts("fifo.zip", {{"fifo", In("b.bin")}});
+}
+
+TEST_F(ArchiveWriters, PythonCodePageNamesDataDescriptorsAndForcedZip64) {
+  // Names from a Windows machine: code page 437 bytes, no UTF-8 flag.
+  Python(
+      "zipfile.ZipInfo._encodeFilenameFlags = lambda self: (self.filename.encode('cp437'), "
+      "self.flag_bits)\n"
+      "z = zipfile.ZipFile('cp437.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+      "for name, data in [('A\\u00f1o 2024.txt', b'year'), ('\\u00c7a/\\u00e9t\\u00e9.txt', "
+      "b'summer')]:\n"
+      "    info = zipfile.ZipInfo(name)\n"
+      "    info.create_system = 0\n"
+      "    z.writestr(info, data)\n"
+      "z.close()\n"
+      "assert b'A\\xa4o' in open('cp437.zip', 'rb').read()\n"
+      "b = open('in/b.bin', 'rb').read()\n"
+      "z = zipfile.ZipFile('z64.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+      "for name in ['x.bin', 'y.bin']:\n"
+      "    with z.open(name, 'w', force_zip64=True) as f: f.write(b)\n"
+      "z.close()\n");
+  // Written to a pipe, every member gets a data descriptor.
+  Write("stream.py",
+        "import zipfile, sys\n"
+        "z = zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('one.txt', b'first')\n"
+        "z.writestr('two.bin', open('in/b.bin', 'rb').read())\n"
+        "z.writestr('three.txt', b'third')\n"
+        "z.close()\n");
+  Shell("python3 stream.py | cat > descriptors.zip");
+  ExpectExtracts("cp437.zip", {{"Año 2024.txt", "year"}, {"Ça/été.txt", "summer"}});
+  ExpectExtracts("descriptors.zip",
+                 {{"one.txt", "first"}, {"two.bin", In("b.bin")}, {"three.txt", "third"}});
+  ExpectExtracts("z64.zip", {{"x.bin", In("b.bin")}, {"y.bin", In("b.bin")}});
+}
+
+TEST_F(ArchiveWriters, OurOwnPackKeepsNamesThatAreNotUtf8) {
+  const std::string latin1 = "caf\xe9.txt";
+  Write("in/" + latin1, "bytes of a Latin-1 name");
+  ZipUnzip zip;
+  zip.SetFilename(Path("own.zip"));
+  ASSERT_EQ(zip.Add({Path("in/*")}, zipDefault, false, false, false, zipMax), 3);
+  Shell("unzip -tq own.zip > /dev/null");
+  ExpectExtracts(
+      "own.zip",
+      {{"a.txt", In("a.txt")}, {"b.bin", In("b.bin")}, {latin1, "bytes of a Latin-1 name"}});
+}
+
+}  // namespace
+}  // namespace vorpazip
