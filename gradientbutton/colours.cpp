@@ -51,6 +51,11 @@ quint32 ToBbggrr(const QColor& colour) {
          static_cast<quint32>(colour.blue()) << 16;
 }
 
+QColor DirectColour(quint32 bbggrr) {
+  return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
+                static_cast<int>((bbggrr >> 16) & 0xFF));
+}
+
 }  // namespace
 
 std::optional<quint32> OleTranslateColor(Colour colour, const QPalette& palette) {
@@ -83,11 +88,6 @@ qint32 UnRGB(qint32 ColorVal, qint32 Part) {
       return 0;
   }
   return digits.mid(first, 2).toInt(nullptr, 16);
-}
-
-QColor DirectColour(quint32 bbggrr) {
-  return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
-                static_cast<int>((bbggrr >> 16) & 0xFF));
 }
 
 QColor ShownColour(Colour colour, const QPalette& palette) {

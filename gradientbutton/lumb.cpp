@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QLabel>
 
+#include "gradientbutton/icon_image.h"
+
 namespace lumabutton {
 namespace {
 
@@ -38,7 +40,7 @@ std::optional<QCursor> PointerCursor(qint32 code, const Picture& mouseIcon) {
 
 }  // namespace
 
-lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new QLabel(this)) {
+lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new IconImage(this)) {
   // The caption lies over the icon where the two meet.
   Label1->raise();
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -49,7 +51,6 @@ lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new
   Label1->installEventFilter(this);
   Label1->adjustSize();
   Ico->setObjectName(QStringLiteral("Ico"));
-  Ico->setAttribute(Qt::WA_TransparentForMouseEvents);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   SetCaptionColour(defaults::ForeColor);
@@ -130,30 +131,25 @@ void lumb::setHighlightOnHover(bool value) {
 
 std::optional<ControlError> lumb::setGradientStyle(qint32 value) {
   gradientStyle_ = static_cast<qint16>(value);
-  Cls();
   if (value != grHorizontal && value != grVertical) {
+    Cls();
     gradientStyle_ = grHorizontal;
     return ControlError{kInvalidGradientStyleError, QStringLiteral("Invalid HighlightStyle Value")};
   }
-  PaintFace(gradientStyle_, backColor1_, backColor2_);
-  DrawRaisedBorder();
+  PaintNormalFace();
   emit PropertyChanged(QStringLiteral("GradientStyle"));
   return std::nullopt;
 }
 
 void lumb::setBackColor1(Colour value) {
   backColor1_ = value;
-  Cls();
-  PaintFace(gradientStyle_, backColor1_, backColor2_);
-  DrawRaisedBorder();
+  PaintNormalFace();
   emit PropertyChanged(QStringLiteral("BackColor1"));
 }
 
 void lumb::setBackColor2(Colour value) {
   backColor2_ = value;
-  Cls();
-  PaintFace(gradientStyle_, backColor1_, backColor2_);
-  DrawRaisedBorder();
+  PaintNormalFace();
   emit PropertyChanged(QStringLiteral("BackColor2"));
 }
 
@@ -188,18 +184,18 @@ void lumb::setIconAlign(qint32 value) {
 }
 
 void lumb::setIconWidth(qint32 value) {
-  iconWidth_ = value;
-  iconSize_ = icCustom;
-  LayoutIcon();
-  emit PropertyChanged(QStringLiteral("IconWidth"));
-  emit PropertyChanged(QStringLiteral("IconSize"));
+  SetCustomIconSide(iconWidth_, value, QStringLiteral("IconWidth"));
 }
 
 void lumb::setIconHeight(qint32 value) {
-  iconHeight_ = value;
+  SetCustomIconSide(iconHeight_, value, QStringLiteral("IconHeight"));
+}
+
+void lumb::SetCustomIconSide(qint32& side, qint32 value, const QString& name) {
+  side = value;
   iconSize_ = icCustom;
   LayoutIcon();
-  emit PropertyChanged(QStringLiteral("IconHeight"));
+  emit PropertyChanged(name);
   emit PropertyChanged(QStringLiteral("IconSize"));
 }
 

@@ -35,6 +35,8 @@ class QLabel;
 
 namespace lumabutton {
 
+class IconImage;
+
 enum GrdStyle : qint32 { grHorizontal = 1, grVertical = 2 };
 enum AlignType : qint32 { alCenter = 0, alLeft = 1, alRight = 2, alTop = 3, alBottom = 4 };
 enum IcoSize : qint32 { icSmall = 1, icLarge = 2, icCustom = 3, icStretch = 4 };
@@ -213,6 +215,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void PropertyChanged(const QString& name);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -239,6 +242,8 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void PaintGradientV(Colour c1, Colour c2);
   void PaintGradient(Colour c1, Colour c2, GradientMode mode);
   void PaintFace(qint32 style, Colour c1, Colour c2);
+  // The face in BackColor1 and BackColor2 with the raised edge.
+  void PaintNormalFace();
   void DrawRaisedBorder();
   void DrawSunkenBorder();
   void DrawBorder(int thinKind, int thickKind);
@@ -254,6 +259,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void RepaintState();
   void ResizeFace();
   void SetCaptionText(const QString& text);
+  void SetCustomIconSide(qint32& side, qint32 value, const QString& name);
   void ApplyPointer();
   void ApplySurfaceBorder();
 
@@ -264,7 +270,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void ReleaseKeyPress();
 
   QLabel* Label1;
-  QLabel* Ico;
+  IconImage* Ico;
   QImage surface_;
 
   Colour foreColor_ = defaults::ForeColor;

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <optional>
 
 #include "gradientbutton/face_paint.h"
+#include "gradientbutton/icon_image.h"
 #include "gradientbutton/lumb.h"
 
 namespace lumabutton {
@@ -81,6 +83,12 @@ void lumb::PaintGradient(Colour c1, Colour c2, GradientMode mode) {
   update();
 }
 
+void lumb::PaintNormalFace() {
+  Cls();
+  PaintFace(gradientStyle_, backColor1_, backColor2_);
+  DrawRaisedBorder();
+}
+
 void lumb::PaintFace(qint32 style, Colour c1, Colour c2) {
   if (style == grHorizontal) {
     PaintGradientH(c1, c2);
@@ -123,32 +131,36 @@ void lumb::SetCaptionText(const QString& text) {
   LayoutFace();
 }
 
-void lumb::LayoutCaption() {
-  const QSize inner = InnerRect().size();
-  const QSize caption = Label1->size();
-  const int centredLeft = (inner.width() - caption.width()) / 2;
-  const int centredTop = (inner.height() - caption.height()) / 2;
-  QPoint place;
-  switch (textAlign_) {
+namespace {
+
+// Where an item of the given size goes on the surface for an AlignType, kept
+// `margin` pixels from the edge it is aligned to; nothing for any other value.
+std::optional<QPoint> AlignedPlace(qint32 align, QSize inner, QSize item, int margin) {
+  const int centredLeft = (inner.width() - item.width()) / 2;
+  const int centredTop = (inner.height() - item.height()) / 2;
+  switch (align) {
     case alCenter:
-      place = QPoint(centredLeft, centredTop);
-      break;
+      return QPoint(centredLeft, centredTop);
     case alLeft:
-      place = QPoint(0, centredTop);
-      break;
+      return QPoint(margin, centredTop);
     case alRight:
-      place = QPoint(inner.width() - caption.width(), centredTop);
-      break;
+      return QPoint(inner.width() - item.width() - margin, centredTop);
     case alTop:
-      place = QPoint(centredLeft, 0);
-      break;
+      return QPoint(centredLeft, margin);
     case alBottom:
-      place = QPoint(centredLeft, inner.height() - caption.height());
-      break;
+      return QPoint(centredLeft, inner.height() - item.height() - margin);
     default:
-      return;
+      return std::nullopt;
   }
-  Label1->move(InnerRect().topLeft() + place);
+}
+
+}  // namespace
+
+// The caption has no margin of its own.
+void lumb::LayoutCaption() {
+  const std::optional<QPoint> place =
+      AlignedPlace(textAlign_, InnerRect().size(), Label1->size(), 0);
+  if (place) Label1->move(InnerRect().topLeft() + *place);
 }
 
 void lumb::LayoutIcon() {
@@ -178,32 +190,9 @@ void lumb::LayoutIcon() {
   }
   image = image.expandedTo(QSize(0, 0));
   Ico->resize(image);
-  Ico->setPixmap(icon_.Render(image));
-
-  const int d = icoDistFromEdge_;
-  const int centredLeft = (inner.width() - image.width()) / 2;
-  const int centredTop = (inner.height() - image.height()) / 2;
-  QPoint place;
-  switch (iconAlign_) {
-    case alCenter:
-      place = QPoint(centredLeft, centredTop);
-      break;
-    case alLeft:
-      place = QPoint(d, centredTop);
-      break;
-    case alRight:
-      place = QPoint(inner.width() - image.width() - d, centredTop);
-      break;
-    case alTop:
-      place = QPoint(centredLeft, d);
-      break;
-    case alBottom:
-      place = QPoint(centredLeft, inner.height() - image.height() - d);
-      break;
-    default:
-      return;
-  }
-  Ico->move(InnerRect().topLeft() + place);
+  Ico->SetPixmap(icon_.Render(image));
+  const std::optional<QPoint> place = AlignedPlace(iconAlign_, inner, image, icoDistFromEdge_);
+  if (place) Ico->move(InnerRect().topLeft() + *place);
 }
 
 void lumb::LayoutFace() {
@@ -238,12 +227,11 @@ void lumb::PressFace(bool byPointer) {
 }
 
 void lumb::RepaintState() {
-  Cls();
   if (State == FaceState::Norm) {
-    PaintFace(gradientStyle_, backColor1_, backColor2_);
-    DrawRaisedBorder();
+    PaintNormalFace();
     SetCaptionColour(foreColor_);
   } else {
+    Cls();
     PaintFace(gradientStyle_, highColor1_, highColor2_);
     DrawRaisedBorder();
     SetCaptionColour(highTextColor_);

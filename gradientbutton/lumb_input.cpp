@@ -86,10 +86,8 @@ void lumb::HandleMouseMove(qint16 button, qint16 shift, float x, float y) {
 
 void lumb::PointerLeft() {
   holdsCapture_ = false;
-  Cls();
   if (!MouseIsDown) ClearRestored();
-  PaintFace(gradientStyle_, backColor1_, backColor2_);
-  DrawRaisedBorder();
+  PaintNormalFace();
   State = FaceState::Norm;
   SetCaptionColour(foreColor_);
 }
@@ -230,6 +228,14 @@ void lumb::showEvent(QShowEvent*) {
   emit Show();
 }
 
+bool lumb::event(QEvent* event) {
+  // Another window (a message box from a Click handler, say) took the input
+  // and with it the pointer: the pointer has left as far as the button can
+  // tell, and it shows its normal face rather than stay lit.
+  if (event->type() == QEvent::WindowDeactivate && holdsCapture_) PointerLeft();
+  return QWidget::event(event);
+}
+
 void lumb::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::EnabledChange:
@@ -238,14 +244,11 @@ void lumb::changeEvent(QEvent* event) {
         emit PropertyChanged(QStringLiteral("Enabled"));
       }
       break;
-    case QEvent::ActivationChange:
-      // Another window took the input, and with it the pointer.
-      if (!isActiveWindow()) holdsCapture_ = false;
-      break;
     case QEvent::FontChange:
       // The caption (which has just taken the font) sizes itself to its text
       // where it stands.
       Label1->adjustSize();
+      emit PropertyChanged(QStringLiteral("Font"));
       break;
     case QEvent::PaletteChange:
       SetCaptionColour(captionColour_);

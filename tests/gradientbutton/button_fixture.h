@@ -15,7 +15,6 @@ namespace lumabutton::testing {
 class ButtonFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application();
     window.resize(300, 200);
     button = new lumb(&window);
     button->move(40, 50);
@@ -24,7 +23,7 @@ class ButtonFixture : public ::testing::Test {
   }
 
   QLabel& Caption() const { return *button->findChild<QLabel*>(QStringLiteral("Label1")); }
-  QLabel& Icon() const { return *button->findChild<QLabel*>(QStringLiteral("Ico")); }
+  QWidget& Icon() const { return *button->findChild<QWidget*>(QStringLiteral("Ico")); }
   // Colours as 8-bit pixels show them.
   QColor CaptionColour() const { return Caption().palette().color(QPalette::WindowText).rgb(); }
   QColor System(QPalette::ColorRole role) const { return button->palette().color(role).rgb(); }
@@ -35,6 +34,7 @@ class ButtonFixture : public ::testing::Test {
   QColor LeftFace() const { return Pixel(1, button->height() / 2); }
   QColor RightFace() const { return Pixel(button->width() - 2, button->height() / 2); }
 
+  QApplication& application = Application();  // before any widget
   QWidget window;
   lumb* button = nullptr;
 };

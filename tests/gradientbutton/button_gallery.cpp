@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -100,8 +101,10 @@ int main(int argc, char** argv) {
 
   const std::vector<Look> looks = Looks();
   const int columns = static_cast<int>(buttons.size());
-  QImage gallery(kLabelWidth + columns * kCell,
-                 kHeaderHeight + static_cast<int>(looks.size()) * kCell,
+  std::vector<int> lefts{kLabelWidth};  // where each column starts, and the end
+  for (lumb* button : buttons)
+    lefts.push_back(lefts.back() + std::max(kCell, button->width() + 12));
+  QImage gallery(lefts.back(), kHeaderHeight + static_cast<int>(looks.size()) * kCell,
                  QImage::Format_ARGB32_Premultiplied);
   gallery.fill(host.palette().color(QPalette::Window));
   QPainter painter(&gallery);
@@ -109,14 +112,15 @@ int main(int argc, char** argv) {
   small.setPixelSize(10);
   painter.setFont(small);
   for (int column = 0; column < columns; ++column) {
-    painter.drawText(QRect(kLabelWidth + column * kCell, 0, kCell, kHeaderHeight), Qt::AlignCenter,
+    const int width = lefts[column + 1] - lefts[column];
+    painter.drawText(QRect(lefts[column], 0, width, kHeaderHeight), Qt::AlignCenter,
                      titles[column]);
     lumb& button = *buttons[column];
     button.show();
     for (int row = 0; row < static_cast<int>(looks.size()); ++row) {
       const QImage image = looks[row].take(host.windowHandle(), button);
-      const QPoint cell(kLabelWidth + column * kCell, kHeaderHeight + row * kCell);
-      painter.drawImage(cell + QPoint((kCell - image.width()) / 2, (kCell - image.height()) / 2),
+      const QPoint cell(lefts[column], kHeaderHeight + row * kCell);
+      painter.drawImage(cell + QPoint((width - image.width()) / 2, (kCell - image.height()) / 2),
                         image);
       if (column == 0) {
         painter.drawText(QRect(0, cell.y(), kLabelWidth, kCell), Qt::AlignCenter,

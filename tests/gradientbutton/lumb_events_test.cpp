@@ -74,6 +74,23 @@ TEST_F(ButtonEvents, HoverPaintsTheHighColoursOnceAndLeavingPaintsTheNormalFace)
   ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
 }
 
+TEST_F(ButtonEvents, AnotherWindowTakingTheInputEndsTheHover) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  MoveTo(On(10, 10));
+  ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
+  QWidget box;  // as a message box shown by a Click handler
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  ExpectColourNear(TopFace(), QColor(0xE0, 0xE0, 0xE0));
+  box.close();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  MoveTo(On(12, 10));  // the pointer comes back: lit again
+  ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
+}
+
 TEST_F(ButtonEvents, WithoutHighlightOnHoverThePointerChangesNoColour) {
   button->setHighlightOnHover(false);
   const QImage normal = button->grab().toImage();

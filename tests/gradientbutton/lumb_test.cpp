@@ -144,6 +144,7 @@ TEST_F(Button, ALargerFontKeepsTheCaptionInPlaceUntilTheNextLayout) {
 }
 
 TEST_F(Button, DisablingChangesNothingOfTheLook) {
+  button->setIcon(*Picture::FromResource(QStringLiteral(":/buttons/pack.svg")));
   const QImage enabled = button->grab().toImage();
   button->setEnabled(false);
   EXPECT_FALSE(button->Enabled());

@@ -1,5 +1,6 @@
 #pragma once
-// The one QApplication of a test binary (made on first use), and colour checks.
+// The one QApplication of a test binary (made on first use, on the offscreen
+// platform unless one is chosen), and colour checks.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,8 @@
 
 namespace lumabutton::testing {
 
-inline QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "gradientbutton_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
+// Made on first use; ends after the last test, before the program's own end.
+QApplication& Application();
 
 // The colour a fraction t of the way from a to b.
 inline QColor Blend(const QColor& a, const QColor& b, double t) {
