@@ -23,7 +23,7 @@ FlushArchiveFn ZipitLibrary::FlushArchive() {
 }
 
 SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
-  return reinterpret_cast<SetProgressHandlerFn>(::dlsym(Handle(), "SetProgressHandler"));
+  return Loaded().Function<SetProgressHandlerFn>("SetProgressHandler");
 }
 
 }  // namespace vorpa::zipit

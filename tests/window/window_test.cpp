@@ -27,7 +27,7 @@
 #include "frontend/qt/window_host.h"
 #include "progressbar/progress_bar.h"
 #include "tests/support/files.h"
-#include "tests/support/qt_application.h"
+#include "tests/gradientbutton/qt_support.h"
 #include "tests/support/scripted_host.h"
 
 namespace vorpa {
@@ -142,7 +142,7 @@ class WindowTest : public ::testing::Test {
     QTest::keyClicks(box, keys);
   }
 
-  QApplication& app = testing::TestApplication();
+  QApplication& app = lumabutton::testing::Application();
   TempFolder dir;
   WindowHost host;
   testing::MemorySettings settings;
