@@ -284,7 +284,14 @@ void MainWindow::ShowPercent(int16_t percent) {
 
 void MainWindow::RunJob(const std::function<void()>& job) {
   ++jobDepth_;
-  job();
+  try {
+    job();
+  } catch (const EndAtOnce& end) {
+    // The job ends the program without the normal quit (no about box).
+    --jobDepth_;
+    QCoreApplication::exit(end.status);
+    return;
+  }
   --jobDepth_;
   // A close asked for while the job ran is carried out now that it is over.
   if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);

@@ -26,8 +26,8 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "progressbar/progress_bar.h"
-#include "tests/support/files.h"
 #include "tests/gradientbutton/qt_support.h"
+#include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
 namespace vorpa {
@@ -359,6 +359,20 @@ TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(form.WindowMinimised);
   EXPECT_EQ(aboutBoxes, 1);
+}
+
+TEST_F(WindowTest, AJobThatEndsTheProgramEndsItWithoutTheAboutBox) {
+  // Several files to pack and cut, and no name given for them.
+  form.Lista1 = {dir / "a", dir / "b"};
+  Click("cortar");
+  Click("cortavarios");
+  DialogScript script;
+  script.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  QTimer::singleShot(0, [this] { Click("cortar_dos"); });
+  EXPECT_EQ(QApplication::exec(), 1);
+  EXPECT_TRUE(script.Done());
+  EXPECT_FALSE(window->JobRunning());
+  EXPECT_EQ(aboutBoxes, 0);
 }
 
 }  // namespace
