@@ -24,12 +24,21 @@ bool WantsConsole() {
   return !(display && *display) && !(wayland && *wayland);
 }
 
+// A lone option; anything else is taken as paths (a file named "-h" is
+// passed as "./-h").
+bool IsOption(const std::vector<std::string>& args, const char* option) {
+  return args.size() == 1 && args.front() == option;
+}
+
 int RunConsole(const std::vector<std::string>& paths) {
-  vorpa::ConsoleHost host(std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
-  if (paths.empty()) {
-    host.PrintUsage();
+  if (vorpa::ShownPaths(paths).empty()) {
+    vorpa::ConsoleHost::PrintUsage(std::cout);
     return 0;
   }
+  // Typed answers are echoed by the terminal; piped ones are not, and the
+  // host then ends each prompt's line itself.
+  const bool echoed = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  vorpa::ConsoleHost host(std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, echoed);
   vorpa::Session session(host);
   return vorpa::Form_Load(session.form, paths).status;
 }
@@ -37,10 +46,18 @@ int RunConsole(const std::vector<std::string>& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> paths(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (IsOption(args, "--help") || IsOption(args, "-h")) {
+    vorpa::ConsoleHost::PrintUsage(std::cout);
+    return 0;
+  }
+  if (IsOption(args, "--version")) {
+    std::cout << "vorpapro " VORPA_VERSION "\n";
+    return 0;
+  }
   try {
-    if (WantsConsole()) return RunConsole(paths);
-    return vorpa::RunWindow(argc, argv, paths);
+    if (WantsConsole()) return RunConsole(args);
+    return vorpa::RunWindow(argc, argv, args);
   } catch (const std::exception& error) {
     std::cerr << "vorpapro: " << error.what() << std::endl;
     return 2;

@@ -1,6 +1,8 @@
 #include "app/run_window.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/session.h"
 #include "frontend/qt/main_window.h"
@@ -9,9 +11,41 @@
 #include "zipcomponent/about/frmabout.h"
 
 namespace vorpa {
+namespace {
+
+// Qt aborts when no platform plugin starts (no display, a display that does
+// not answer); while the application is made, its messages are held back so
+// that such a start ends with one line and status 2 instead.
+QtMessageHandler previousHandler = nullptr;
+QList<std::pair<QtMsgType, QString>> heldMessages;
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    heldMessages.append({type, message});
+    return;
+  }
+  const QString reason = heldMessages.isEmpty() ? message : heldMessages.front().second;
+  std::fprintf(stderr,
+               "vorpapro: the window cannot be opened (%s); VORPA_UI=console runs without one\n",
+               reason.trimmed().toLocal8Bit().constData());
+  std::_Exit(2);
+}
+
+// A start that worked shows what was held back, as Qt would have.
+void ReleaseStartMessages() {
+  qInstallMessageHandler(previousHandler);
+  for (const auto& [type, message] : heldMessages) {
+    previousHandler(type, QMessageLogContext(), message);
+  }
+  heldMessages.clear();
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
+  previousHandler = qInstallMessageHandler(HoldStartMessages);
   QApplication app(argc, argv);
+  ReleaseStartMessages();
   QApplication::setApplicationName(QStringLiteral("vorpapro"));
   WindowHost host;
   Session session(host);

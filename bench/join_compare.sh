@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process comparison: verifying and joining a cached 1 GiB Pro set of
-# 100 MiB pieces with vorpapro (checksums, temporary file, flush, rename)
+# 100 MiB pieces with vorpapro (a checking pass, then a copy that sums again,
+# temporary file, flush, rename)
 # against `cat PIECES > out && sync out`, alternating runs. Two cases: a fresh
 # output, and an output that already exists (vorpapro keeps the old file until
 # the new one is whole; cat truncates it first). Peak memory from /usr/bin/time.
@@ -56,4 +57,5 @@ echo "median ratio vorpapro/cat+sync, replacing output: $(printf '%s\n' "${repla
 rm -f "$work/out/big.bin"
 ours_peak() { printf '%s\n' "$work/out" | /usr/bin/time -f "peak resident: %M KiB" "$bin" "$work/set/big.bin.000" 2>&1 >/dev/null | tail -1; }
 ours_peak
+echo "load average (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
 rm -f "$work"/out/* "$work"/ref/*

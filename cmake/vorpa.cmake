@@ -6,7 +6,7 @@ function(vorpa_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "VORPA_SYSDIR=${VORPA_SYSDIR};QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "VORPA_SYSDIR=${VORPA_SYSDIR}\\;QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
   if(T_LABELS)
     set_property(TARGET ${name} APPEND PROPERTY LABELS ${T_LABELS})

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/catalogue.h"
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/desktop/settings_store.h"
 #include "platform/files/file_queries.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr const char* kSettingsApp = "pro";
 constexpr const char* kLanguageKey = "idioma";
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void Form1::DrawPercent(double& percent) {
 
 std::string Form1::qdir() {
   for (;;) {
-    const std::string folder = host.BrowseForFolder(LoadMessage(20));
+    const std::string folder = host.BrowseForFolder(LoadMessage(20)).value_or(std::string());
     int problem = 0;
     if (Trim(folder).empty()) {
       problem = 21;
@@ -55,13 +55,19 @@ std::string Form1::qdir() {
       TargetFolder = folder;
       return folder;
     }
-    const int answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
-                                   vbYesNoQuestionNoDefault, kFixedTitle);
-    if (answer == vbYes) {
+    // "Cancel this?": only No asks again.
+    const auto answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
+                                    vbYesNoQuestionNoDefault, kFixedTitle);
+    if (answer != BoxAnswer::No) {
       TargetFolder.clear();
       return {};
     }
   }
+}
+
+bool Form1::ConfirmOverwrite(const std::string& target) {
+  const std::string text = LoadMessage(53) + target + LoadMessage(54) + "\r\n" + LoadMessage(55);
+  return host.MsgBox(text, vbYesNoQuestion, LoadMessage(56)) == BoxAnswer::Yes;
 }
 
 void Form1::cancelar_Click() {

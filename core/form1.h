@@ -98,6 +98,9 @@ class Form1 : public FormState {
   // Asks for a writable destination folder; empty text when the user gives up.
   std::string qdir();
 
+  // The "Target file (…) already exists. Overwrite it?" question; true on Yes.
+  bool ConfirmOverwrite(const std::string& target);
+
   // Back to the start state: both lists empty, compact window, every frame
   // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
   void cancelar_Click();

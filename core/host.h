@@ -8,7 +8,8 @@
 
 namespace vorpa {
 
-// Message box styles and answers, as the jobs and the catalogue use them.
+// Message box styles as the jobs pass them: the numbers each box of the
+// program has always carried (icon + buttons + default button).
 inline constexpr int vbOKOnly = 0;
 inline constexpr int vbCritical = 16;
 inline constexpr int vbExclamation = 48;
@@ -16,32 +17,65 @@ inline constexpr int vbInformation = 64;
 inline constexpr int vbYesNoQuestion = 36;            // Yes is the default button
 inline constexpr int vbYesNoQuestionNoDefault = 292;  // No is the default button
 inline constexpr int vbInformationOk = 320;
-inline constexpr int vbOK = 1;
-inline constexpr int vbYes = 6;
-inline constexpr int vbNo = 7;
 
-// Thrown by a Yes/No box when its answer can never come (the console's input
-// ended): the job ends as cancelled instead of looping on the question.
-struct AnswersExhausted {};
+enum class BoxIcon { None, Critical, Question, Exclamation, Information };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
 
-// Thrown where a job ends the whole program at once (an unusable size answer
-// on the command line); main turns it into the exit status.
-struct EndAtOnce {
-  int status = 1;
+// A style number decoded: what a host shows.
+struct BoxStyle {
+  BoxIcon icon = BoxIcon::None;
+  BoxButtons buttons = BoxButtons::Ok;
+  BoxAnswer defaultButton = BoxAnswer::Ok;  // what Enter, or an empty console line, answers
+
+  bool operator==(const BoxStyle&) const = default;
 };
 
+// The one reading of a style number: the low three bits choose the buttons (4
+// Yes and No), the next four the icon, 256 makes the second button the default.
+constexpr BoxStyle DecodeBoxStyle(int style) {
+  constexpr int kButtonBits = 7, kYesNo = 4, kIconBits = 0xF0, kSecondIsDefault = 256;
+  BoxStyle decoded;
+  switch (style & kIconBits) {
+    case 16:
+      decoded.icon = BoxIcon::Critical;
+      break;
+    case 32:
+      decoded.icon = BoxIcon::Question;
+      break;
+    case 48:
+      decoded.icon = BoxIcon::Exclamation;
+      break;
+    case 64:
+      decoded.icon = BoxIcon::Information;
+      break;
+    default:
+      break;
+  }
+  if ((style & kButtonBits) == kYesNo) {
+    decoded.buttons = BoxButtons::YesNo;
+    decoded.defaultButton = (style & kSecondIsDefault) != 0 ? BoxAnswer::No : BoxAnswer::Yes;
+  }
+  return decoded;
+}
+
+// Every modal call answers nullopt when the user cancels, or when no answer can
+// ever come (the console's input ended).
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Returns vbOK, vbYes or vbNo. CR LF inside text are line breaks.
-  virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
-  // nullopt when the user cancels.
+  // style: one of the numbers above. CR LF inside text are line breaks. An
+  // OK-only box answers Ok.
+  std::optional<BoxAnswer> MsgBox(const std::string& text, int style, const std::string& title) {
+    return ShowBox(text, DecodeBoxStyle(style), title);
+  }
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) = 0;
-  // filter in the "description|pattern|..." form; empty text when cancelled.
-  virtual std::string OpenFileDialog(const std::string& filter, const std::string& title) = 0;
-  virtual std::string BrowseForFolder(const std::string& title) = 0;
+  // filter in the "description|pattern|..." form.
+  virtual std::optional<std::string> OpenFileDialog(const std::string& filter,
+                                                    const std::string& title) = 0;
+  virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
 
   // Shows a whole percentage 0..100 on the main bar and lets the window repaint.
   virtual void ShowPercent(int16_t percent) = 0;
@@ -51,6 +85,10 @@ class Host {
   virtual void StateChanged() {}
   // An operating-system failure with its reason, told before the job's own message.
   virtual void ReportSystemError(const std::string& file, const std::string& reason) = 0;
+
+ protected:
+  virtual std::optional<BoxAnswer> ShowBox(const std::string& text, const BoxStyle& style,
+                                           const std::string& title) = 0;
 };
 
 // Shows the busy pointer for the life of the guard.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/desktop/paths.h"
 
@@ -78,12 +78,29 @@ std::string ReplaceAll(std::string text, const std::string& search,
   return text;
 }
 
+bool IsNumeric(const std::string& text) {
+  bool digit = false;
+  bool point = false;
+  for (const char c : Trim(text)) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 bool ParseNumberAnswer(const std::string& text, double& value) {
+  if (!IsNumeric(text)) return false;
   const std::string trimmed = Trim(text);
-  if (trimmed.empty()) return false;
-  char* end = nullptr;
-  const double parsed = std::strtod(trimmed.c_str(), &end);
-  if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(parsed)) return false;
+  // from_chars, unlike strtod, ignores the locale the window sets up.
+  double parsed = 0;
+  const char* const end = trimmed.data() + trimmed.size();
+  const auto result = std::from_chars(trimmed.data(), end, parsed, std::chars_format::fixed);
+  if (result.ec != std::errc() || result.ptr != end) return false;
   value = std::nearbyint(parsed);
   return true;
 }

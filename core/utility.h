@@ -20,9 +20,11 @@ std::string ThousandsText(const std::string& value);
 std::string ThousandsText(int64_t value);
 std::string ReplaceAll(std::string text, const std::string& search, const std::string& replacement);
 
-// A whole-number answer read like the platform's numeric conversion: spaces
-// allowed around it, decimals rounded half to even. false when the text is
-// not a number.
+// Decimal digits with at most one decimal point, spaces around them: no sign,
+// no exponent, no hexadecimal, no "inf".
+bool IsNumeric(const std::string& text);
+// A whole-number answer: a numeric text, decimals rounded half to even. false
+// when the text is not numeric.
 bool ParseNumberAnswer(const std::string& text, double& value);
 
 }  // namespace vorpa

@@ -77,7 +77,7 @@ bool pegavorpaori(Form1& form, const std::string& path) {
   if (!form.CheckDest.checked && Trim(folder).empty()) return false;
   const std::string output = JoinPath(folder, header->name);
   // The old file stays until the joined one is whole and takes its place.
-  if (FileExists(output) && !ConfirmOverwrite(form, output)) return false;
+  if (FileExists(output) && !form.ConfirmOverwrite(output)) return false;
 
   BusyGuard busy(host);
   const std::string base = path.size() >= 2 ? path.substr(0, path.size() - 2) : path;

@@ -2,11 +2,10 @@
 // Texts and window steps shared by the joiners and the Join button.
 
 #include "core/form1.h"
+#include "core/titles.h"
 
 namespace vorpa {
 
-// The title some boxes carry in every language.
-inline constexpr const char* kFixedTitle = " Vorpa Pro 3";
 inline constexpr const char* kLineBreak = "\r\n";
 
 // Gives the main panel back to the user once a join has ended.

@@ -97,7 +97,8 @@ void PieceCleanup::Run() const {
 void pegar_Click(Form1& form) {
   form.FraMainEnabled = false;
   form.host.StateChanged();
-  form.CurrentFile = TrimAtNull(form.host.OpenFileDialog(kJoinFilter, form.LoadMessage(46)));
+  form.CurrentFile = TrimAtNull(
+      form.host.OpenFileDialog(kJoinFilter, form.LoadMessage(46)).value_or(std::string()));
   if (!form.CurrentFile.empty()) {
     const std::string path = form.CurrentFile;
     const PieceCleanup cleanup(path);

@@ -117,19 +117,13 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
   return JoinOutcome::Joined;
 }
 
-bool ConfirmOverwrite(Form1& form, const std::string& target) {
-  const std::string text =
-      form.LoadMessage(53) + target + form.LoadMessage(54) + kLineBreak + form.LoadMessage(55);
-  return form.host.MsgBox(text, vbYesNoQuestion, form.LoadMessage(56)) == vbYes;
-}
-
 bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
                PieceCheck* check) {
   const int attributes = FileAttributes(target);
   // Only a file the folder listing shows is asked about; the old file stays
   // until the new one is whole and takes its place in one rename.
   const bool listed = attributes >= 0 && (attributes & kRegularFile) && !(attributes & kHidden);
-  if (listed && !ConfirmOverwrite(form, target)) return false;
+  if (listed && !form.ConfirmOverwrite(target)) return false;
 
   std::vector<PieceSource> pieces;
   pieces.reserve(static_cast<size_t>(lastPiece) + 1);

@@ -20,7 +20,8 @@ struct PieceSource {
 };
 
 // The checksums the pieces must have, one per piece in order. Each piece is
-// summed while it is copied, so a verified join reads every piece only once.
+// summed while it is copied, so a piece that changed after an earlier check
+// fails the copy instead of reaching the joined file.
 struct PieceCheck {
   std::vector<int32_t> expected;
   std::vector<int> bad;  // filled with the positions of the pieces that differ
@@ -35,9 +36,6 @@ enum class JoinOutcome { Joined, Failed, BadChecksum };
 // that differs; nothing was written.
 JoinOutcome JoinPieces(Form1& form, const std::string& target,
                        const std::vector<PieceSource>& pieces, PieceCheck* check);
-
-// The "Target file (…) already exists. Overwrite it?" question; true on Yes.
-bool ConfirmOverwrite(Form1& form, const std::string& target);
 
 // Joins stem.000 … stem.<lastPiece> into target. A target already listed in
 // its folder (a visible file) is replaced only after the user agrees; a hidden

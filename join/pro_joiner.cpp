@@ -1,14 +1,17 @@
 #include "join/pro_joiner.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "join/piece_copy.h"
+#include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
+#include "platform/files/scoped_removal.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -41,26 +44,57 @@ void TellCancelled(Form1& form) {
                    kFixedTitle);
 }
 
+// One box per bad piece in piece order, then the join is called off.
+void TellBadPieces(Form1& form, const std::vector<int>& bad) {
+  for (const int piece : bad) {
+    form.host.MsgBox("El archivo  " + PieceNumberText(piece) + "  tiene mal CRC !", vbExclamation,
+                     kFixedTitle);
+  }
+  if (!bad.empty()) TellCancelled(form);
+}
+
 // The checksums the pieces must have, or false after telling the user why the
-// side file cannot be used. An absent side file means an unverified join.
+// side file cannot be used. An absent side file means an unverified join. The
+// count is compared with the set before anything else of the file is judged.
 bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceCheck& check,
                    bool& verify) {
   verify = FileExists(sideFile);
   if (!verify) return true;
   const SideFileResult side = ReadSideFile(sideFile);
-  if (!side.ok) {
-    form.host.ReportSystemError(sideFile, side.error);
-    TellCancelled(form);
-    return false;
-  }
-  if (side.file.lastPiece != last) {
+  if (side.hasCount && side.file.lastPiece != last) {
     form.host.MsgBox(form.LoadMessage(89) + " errado" + " hay " + std::to_string(last) +
                          " , deben haber " + std::to_string(side.file.lastPiece),
                      vbCritical, kFixedTitle);
     return false;
   }
+  if (!side.ok) {
+    form.host.ReportSystemError(sideFile, side.error);
+    TellCancelled(form);
+    return false;
+  }
   check.expected = side.file.checksums;
   return true;
+}
+
+// Sums every piece and names each one that differs from the side file, before
+// the user is asked anything: a damaged set is told as damaged even to a user
+// who would have cancelled the destination question.
+bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceCheck& check) {
+  BusyGuard busy(form.host);
+  std::vector<int> bad;
+  for (int k = 0; k <= last; ++k) {
+    const std::string piece = ProPieceName(stem, k);
+    const ChecksumResult sum = AdlerFromFile(piece);
+    if (!sum.ok) {
+      form.host.ReportSystemError(piece, sum.error);
+      return false;
+    }
+    if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
+    form.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
+  }
+  form.ShowPercent(100);
+  TellBadPieces(form, bad);
+  return bad.empty();
 }
 
 // TARGET: next to the pieces, or in a writable folder the user picks; empty
@@ -68,13 +102,14 @@ bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceChec
 std::string ChooseTarget(Form1& form, const std::string& stem) {
   if (form.CheckDest.checked) return stem;
   for (;;) {
-    const std::string folder = form.host.BrowseForFolder(form.LoadMessage(20));
+    const std::string folder =
+        form.host.BrowseForFolder(form.LoadMessage(20)).value_or(std::string());
     if (Trim(folder).empty()) return {};
     if (IsWritableFolder(folder)) return JoinPath(folder, FileNameOf(stem));
-    const int answer =
+    const auto answer =
         form.host.MsgBox(form.LoadMessage(48) + kLineBreak + kLineBreak + form.LoadMessage(3),
                          vbYesNoQuestionNoDefault, kFixedTitle);
-    if (answer == vbYes) return {};
+    if (answer != BoxAnswer::No) return {};
   }
 }
 
@@ -113,17 +148,16 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   bool verify = false;
   const std::string sideFile = path.substr(0, path.size() - 3) + "crc";
   if (!LoadChecksums(form, sideFile, last, check, verify)) return false;
+  if (verify && !VerifyPieces(form, stem, last, check)) return Refuse(form);
 
   const std::string target = ChooseTarget(form, stem);
   if (target.empty()) return Refuse(form);
 
   BusyGuard busy(host);
+  // The copy sums the pieces again: one that changed since it was verified
+  // fails the join rather than slipping into the joined file.
   if (!pegafiles(form, target, last, stem, verify ? &check : nullptr)) {
-    for (const int bad : check.bad) {
-      host.MsgBox("El archivo  " + PieceNumberText(bad) + "  tiene mal CRC !", vbExclamation,
-                  kFixedTitle);
-    }
-    if (!check.bad.empty()) TellCancelled(form);
+    TellBadPieces(form, check.bad);
     return Refuse(form);
   }
 
@@ -132,9 +166,14 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
     EnableMainPanel(form);
     return true;
   }
-  form.vbZip.SetFilename(target);
-  const int32_t count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
-  DeleteIfExists(target);
+  int32_t count = 0;
+  {
+    // The joined archive goes whatever the extraction does, an error raised by
+    // the zip component included; the pieces stay for another try.
+    const ScopedRemoval joinedArchive(target);
+    form.vbZip.SetFilename(target);
+    count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
+  }
   double zero = 0;
   form.DrawPercent(zero);
   if (count == 0) return Refuse(form);

@@ -115,7 +115,8 @@ Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
     return Outcome::kExtracted;
   }
   OutputFile output;
-  if (!output.Create(target)) {
+  // The library writes to a path of its own, and refuses one through /proc.
+  if (!output.CreateNamed(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
     return SkipMember(archive);
@@ -241,6 +242,11 @@ void ShowRarProcessError(Form1& form, int code) {
 }
 
 bool PegarRar(Form1& form, const std::string& path) {
+  // The library would wait for ever on a pipe.
+  if (IsSpecialFile(path)) {
+    form.host.ReportSystemError(path, SystemErrorText(kNotRegularFile));
+    return false;
+  }
   const std::optional<std::string> dest = ChooseDestination(form, path);
   if (!dest) return false;
   BusyGuard busy(form.host);

@@ -1,17 +1,12 @@
 #include "join/zip_joiner.h"
 
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 
 namespace vorpa {
-namespace {
-
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
-
-}  // namespace
-
-bool PegarZip(Form1& form, const std::string& FileName) {
+bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   form.vbZip.SetFilename(FileName);
   std::string dest;
   if (form.CheckDest.checked) {
@@ -30,6 +25,11 @@ bool PegarZip(Form1& form, const std::string& FileName) {
   form.DrawPercent(zero);
   form.FraMainEnabled = true;
   if (count == 0) {
+    if (failure) {
+      *failure = FileName + (form.vbZip.GetEntryNum() == 0
+                                 ? ": an archive without members"
+                                 : ": the zip engine could not extract any member");
+    }
     form.host.StateChanged();
     return false;
   }

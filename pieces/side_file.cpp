@@ -1,5 +1,7 @@
 #include "pieces/side_file.h"
 
+#include <algorithm>
+
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
@@ -20,6 +22,12 @@ void StoreLe32(std::vector<uint8_t>& out, int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
+SideFileResult Unreadable(const InputFile& in) {
+  SideFileResult result;
+  result.error = in.ErrorText();
+  return result;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeSideFile(const std::vector<int32_t>& checksums) {
@@ -37,19 +45,20 @@ SideFileResult DecodeSideFile(const uint8_t* data, size_t size) {
     return result;
   }
   const int32_t last = LoadLe32(data);
+  result.hasCount = true;
+  result.file.lastPiece = last;
   if (last < 0 || last > kMaxLastPiece) {
     result.error = "the checksum file states an impossible piece count (" +
                    std::to_string(static_cast<int64_t>(last) + 1) + ")";
     return result;
   }
-  const uint64_t expected = 4 * (static_cast<uint64_t>(last) + 2);
-  if (size != expected) {
+  const uint64_t needed = 4 * (static_cast<uint64_t>(last) + 2);
+  if (size < needed) {
     result.error = "the checksum file holds " + std::to_string(size) +
                    " bytes where its count of " + std::to_string(last + 1) + " pieces needs " +
-                   std::to_string(expected);
+                   std::to_string(needed);
     return result;
   }
-  result.file.lastPiece = last;
   result.file.checksums.reserve(static_cast<size_t>(last) + 1);
   for (size_t k = 0; k <= static_cast<size_t>(last); ++k)
     result.file.checksums.push_back(LoadLe32(data + 4 * (k + 1)));
@@ -59,16 +68,16 @@ SideFileResult DecodeSideFile(const uint8_t* data, size_t size) {
 
 SideFileResult ReadSideFile(const std::string& path) {
   InputFile in;
-  if (!in.Open(path)) return {false, {}, in.ErrorText()};
+  if (!in.Open(path)) return Unreadable(in);
   const int64_t size = in.Size();
-  constexpr int64_t kLargest = 4 * (kMaxLastPiece + 2);
-  if (size < 0 || size > kLargest) {
-    return {false, {}, "the checksum file is " + std::to_string(size) + " bytes, far too large"};
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const int64_t n = in.Read(bytes.data(), bytes.size());
-  if (n < 0) return {false, {}, in.ErrorText()};
-  return DecodeSideFile(bytes.data(), static_cast<size_t>(n));
+  if (size < 0) return Unreadable(in);
+  // The largest usable count bounds what is read: bytes after the checksums
+  // are never looked at, however many there are.
+  constexpr int64_t kLargestUsed = 4 * (kMaxLastPiece + 2);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, kLargestUsed)));
+  const int64_t filled = in.Read(bytes.data(), bytes.size());
+  if (filled < 0) return Unreadable(in);
+  return DecodeSideFile(bytes.data(), static_cast<size_t>(filled));
 }
 
 }  // namespace vorpa

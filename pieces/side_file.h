@@ -17,13 +17,16 @@ struct SideFile {
 };
 
 struct SideFileResult {
-  bool ok = false;
+  bool hasCount = false;  // the file is long enough to state a count: file.lastPiece
+  bool ok = false;        // and every checksum it announces was read: file.checksums
   SideFile file;
-  std::string error;  // why the file was refused
+  std::string error;  // why the file cannot be used, when !ok
 };
 
-// Refuses a file whose size does not match the count it states, and a
-// negative or absurd count, without reading past the end of the bytes.
+// Reads the count, then the count + 1 checksums it announces; bytes after the
+// last checksum are ignored. A readable count is kept even when the checksums
+// cannot be read (too few bytes, a negative or absurd count), so a reader can
+// compare it with the set first. Never reads past the end of the bytes.
 SideFileResult DecodeSideFile(const uint8_t* data, size_t size);
 SideFileResult ReadSideFile(const std::string& path);
 

@@ -1,16 +1,17 @@
 #include "split/corta_one.h"
 
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
+#include "platform/files/posix_file.h"
+#include "platform/files/scoped_removal.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
 
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
-constexpr const char* kPlainTitle = "Vorpa Pro 3";
 constexpr int kMiB = 1048576;
 constexpr double kLargestAnswer = 2047;  // 2048 MiB no longer fits a signed 32-bit size
 
@@ -38,12 +39,12 @@ bool Pack(Form1& form, const std::string& archive) {
 
 }  // namespace
 
-int32_t AskPieceSize(Form1& form, const std::string& title) {
+std::optional<int32_t> AskPieceSize(Form1& form, const std::string& title) {
   const auto answer = form.host.InputBox(form.LoadMessage(17), title, "2");
   double megabytes = 0;
   if (!answer || !ParseNumberAnswer(*answer, megabytes) || megabytes <= 0 ||
       megabytes > kLargestAnswer) {
-    throw EndAtOnce{1};
+    return std::nullopt;
   }
   return static_cast<int32_t>(megabytes) * kMiB;
 }
@@ -52,10 +53,13 @@ bool CortaONE(Form1& form, std::string& path) {
   form.FrmOpcEnabled = false;
   form.host.StateChanged();
   if (path.empty()) {
-    form.CurrentFile = TrimAtNull(form.host.OpenFileDialog("*.*|*.*", form.LoadMessage(16)));
+    form.CurrentFile = TrimAtNull(
+        form.host.OpenFileDialog("*.*|*.*", form.LoadMessage(16)).value_or(std::string()));
   } else {
     form.CurrentFile = path;
-    form.PieceSize = AskPieceSize(form, kPlainTitle);
+    const auto pieceSize = AskPieceSize(form, kPlainTitle);
+    if (!pieceSize) throw EndAtOnce{};
+    form.PieceSize = *pieceSize;
     form.CheckPack.checked = true;
   }
   if (form.CurrentFile.empty()) {
@@ -63,6 +67,11 @@ bool CortaONE(Form1& form, std::string& path) {
     return false;
   }
 
+  if (IsSpecialFile(form.CurrentFile)) {
+    form.host.ReportSystemError(form.CurrentFile, SystemErrorText(kNotRegularFile));
+    RestorePanel(form);
+    return false;
+  }
   const int64_t length = FileLength(form.CurrentFile);
   if (length < 0) {
     form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
@@ -102,9 +111,9 @@ bool CortaONE(Form1& form, std::string& path) {
     DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
     if (pack) {
       const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
+      const ScopedRemoval packedArchive(archive);
       if (Pack(form, archive))
         ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder, true);
-      DeleteIfExists(archive);
     } else {
       ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
     }

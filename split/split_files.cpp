@@ -1,12 +1,15 @@
 #include "split/split_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "core/utility.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
+#include "platform/files/file_moves.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 
@@ -17,14 +20,27 @@ namespace {
 // piece size, and each chunk is summed while it is in memory.
 constexpr size_t kChunk = 4u << 20;
 
+// The archive becomes NAME.zip. A file already there is replaced only when the
+// user agrees; otherwise, and when something other than a file stands there,
+// the archive takes the first free name NAME (2).zip, NAME (3).zip, … which
+// the message then names.
 bool KeepsWholeArchive(Form1& form, const std::string& source) {
   const std::string zipName = source.substr(0, source.size() - 4) + ".zip";
-  if (std::rename(source.c_str(), zipName.c_str()) != 0) {
-    form.host.ReportSystemError(zipName, SystemErrorText(errno));
+  std::string kept = zipName;
+  int error = MoveWithoutReplacing(source, kept);
+  if (error == EEXIST && FileExists(zipName) && form.ConfirmOverwrite(zipName)) {
+    error = std::rename(source.c_str(), zipName.c_str()) == 0 ? 0 : errno;
+  }
+  for (int number = 2; error == EEXIST; ++number) {
+    kept = NumberedZipName(zipName, number);
+    error = MoveWithoutReplacing(source, kept);
+  }
+  if (error != 0) {
+    form.host.ReportSystemError(kept, SystemErrorText(error));
     return false;
   }
-  form.host.MsgBox(form.LoadMessage(51) + "\r\n\r\n" + form.LoadMessage(52) + zipName,
-                   vbInformation, form.LoadMessage(15));
+  form.host.MsgBox(form.LoadMessage(51) + "\r\n\r\n" + form.LoadMessage(52) + kept, vbInformation,
+                   form.LoadMessage(15));
   return true;
 }
 
@@ -34,6 +50,10 @@ bool Fail(Form1& form, const std::string& file, const std::string& reason) {
 }
 
 }  // namespace
+
+std::string NumberedZipName(const std::string& zipName, int number) {
+  return zipName.substr(0, zipName.size() - 4) + " (" + std::to_string(number) + ").zip";
+}
 
 void DeleteStalePieces(const std::string& name) {
   ProbePieces([&](int k) {
@@ -66,7 +86,6 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   form.ShowPercent(0);
 
   const std::string name = JoinPath(folder, FileNameOf(source));
-  RemoveStaleTemporaries(FolderOf(name), FileNameOf(name) + ".");
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;

@@ -18,11 +18,18 @@ using OutputFileFactory = std::function<std::unique_ptr<OutputFile>()>;
 
 // source: the file to cut; folder: where the pieces go (with or without a
 // trailing separator); packed: source is a temporary archive made by the
-// caller, which is renamed to NAME.zip when it already fits in one piece.
+// caller, which is renamed to NAME.zip when it already fits in one piece. A
+// file of that name is replaced only when the user agrees to the overwrite
+// question; else the archive takes the first free name NAME (2).zip, … and the
+// message says which.
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed);
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
+
+// "report.doc.zip" numbered 2 → "report.doc (2).zip": the names an archive
+// takes when its own is held by a file the user keeps.
+std::string NumberedZipName(const std::string& zipName, int number);
 
 // Deletes the pieces NAME.001 onwards of an earlier run, probing as the
 // joiners do; NAME.000 is always rewritten by the split itself.

@@ -4,19 +4,20 @@
 #include <cctype>
 #include <ctime>
 
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/scoped_removal.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
 
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
-constexpr const char* kPlainTitle = "Vorpa Pro 3";
+constexpr int kFolderAttribute = 16;
 
 // When the chosen folder cannot be written the archive goes to the home
 // folder as vorpa_ + month, day, hour, minute (7 March 09:05 → vorpa_3795).
@@ -71,7 +72,7 @@ std::string ArchiveName(Form1& form, bool pack) {
     const int prompt = pack ? (form.CheckSfx.checked ? 25 : 26) : 28;
     const auto answer = form.host.InputBox(form.LoadMessage(prompt), kPlainTitle, "");
     if (!answer || answer->empty()) {
-      if (!pack) throw EndAtOnce{1};
+      if (!pack) throw EndAtOnce{};
       Refuse(form, 27);
       return {};
     }
@@ -94,16 +95,44 @@ struct Packing {
   std::string error;  // the description of an error raised while packing
 };
 
-Packing PackList(Form1& form, const std::string& archive) {
+// Packing adds to an archive already at the name. Something there that lists
+// no member is no archive to add to: it is replaced only when the user agrees
+// to the overwrite question, else the archive takes a free name. Throws
+// vorpazip::ComponentError when what stands there cannot be read.
+std::string ArchiveToAddTo(Form1& form, const std::string& archive) {
+  const int attributes = FileAttributes(archive);
+  if (attributes < 0) return archive;
+  const bool file = (attributes & kFolderAttribute) == 0;
+  if (file) {
+    form.vbZip.SetFilename(archive);
+    if (form.vbZip.GetEntryNum() > 0 || FileLength(archive) == 0) return archive;
+    if (form.ConfirmOverwrite(archive) && DeleteIfExists(archive)) return archive;
+  }
+  std::string free = archive;
+  for (int number = 2; FileAttributes(free) >= 0; ++number) free = NumberedZipName(archive, number);
+  return free;
+}
+
+// A packed set's working archive is ours: whatever an earlier run left at its
+// name is removed first, never packed into the new set nor cut in its place.
+// A pack job's archive may be the user's own; see ArchiveToAddTo.
+Packing PackList(Form1& form, std::string& archive, bool pack) {
   BusyGuard busy(form.host);
   Packing packing;
+  int32_t added = 0;
   try {
+    if (pack) {
+      archive = ArchiveToAddTo(form, archive);
+    } else {
+      DeleteIfExists(archive);
+    }
     form.vbZip.SetFilename(archive);
-    form.vbZip.Add(form.Lista1, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+    added =
+        form.vbZip.Add(form.Lista1, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
   } catch (const vorpazip::ComponentError& error) {
     packing.error = error.what();
   }
-  packing.made = FileExists(archive);
+  packing.made = added > 0 && FileExists(archive);
   return packing;
 }
 
@@ -126,14 +155,14 @@ bool SplitArchive(Form1& form, const std::string& archive, const Packing& packin
   bool ok = false;
   {
     BusyGuard busy(form.host);
+    const ScopedRemoval packedArchive(archive);
     DeleteIfExists(archive + ".exe");
     DeleteStalePieces(archive);
-    if (FileExists(archive)) {
+    if (packing.made) {
       ok = SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
     } else {
       form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
     }
-    DeleteIfExists(archive);
   }
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
@@ -176,10 +205,10 @@ bool cortar_dos_Click(Form1& form) {
   form.host.StateChanged();
   if (form.Lista1.empty()) return Refuse(form, 23);
   const bool pack = form.JobMode == "pack";
-  const std::string archive = ArchiveName(form, pack);
+  std::string archive = ArchiveName(form, pack);
   if (archive.empty()) return false;
 
-  const Packing packing = PackList(form, archive);
+  const Packing packing = PackList(form, archive, pack);
   bool ok = false;
   if (!pack) {
     ok = SplitArchive(form, archive, packing);

@@ -1,8 +1,6 @@
 #include "startup/form_load.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 #include "core/utility.h"
 #include "join/classic_joiner.h"
@@ -10,7 +8,7 @@
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
 #include "platform/files/file_queries.h"
-#include "platform/files/path_names.h"
+#include "platform/files/folder_walk.h"
 #include "platform/files/posix_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
@@ -23,11 +21,6 @@ namespace {
 // program's name.
 constexpr const char* kProgramTitle = "vorpapro";
 
-bool AllDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -36,37 +29,84 @@ std::string LastFour(const std::string& text) {
   return text.size() >= 4 ? text.substr(text.size() - 4) : text;
 }
 
-void LaterPieceMessage(Form1& form, int first, int second) {
-  form.host.MsgBox(form.LoadMessage(first) + "\r\n\r\n" + form.LoadMessage(second), vbInformationOk,
-                   form.LoadMessage(4));
+// A reason the user must see: under " Troubles !", as the Join button tells
+// an error raised beneath it.
+void ShowTrouble(Form1& form, const std::string& reason) {
+  form.host.MsgBox(reason, vbInformation, form.LoadMessage(43));
 }
 
-bool ZipDialogue(Form1& form, const std::string& zip) {
+JobOutcome LaterPieceMessage(Form1& form, int first, int second) {
+  form.host.MsgBox(form.LoadMessage(first) + "\r\n\r\n" + form.LoadMessage(second), vbInformationOk,
+                   form.LoadMessage(4));
+  return JobOutcome::Quit(false);
+}
+
+JobOutcome ZipDialogue(Form1& form, const std::string& zip) {
   const std::string title = form.LoadMessage(4);
-  if (form.host.MsgBox(form.LoadMessage(41), vbYesNoQuestion, title) == vbYes) {
-    const int32_t pieceSize = AskPieceSize(form, title);
+  const auto cut = form.host.MsgBox(form.LoadMessage(41), vbYesNoQuestion, title);
+  if (!cut) return JobOutcome::Quit(false);
+  if (*cut == BoxAnswer::Yes) {
+    const auto pieceSize = AskPieceSize(form, title);
+    if (!pieceSize) return JobOutcome::AtOnce(false);
     const std::string folder = form.qdir();
-    if (Trim(folder).empty()) throw EndAtOnce{1};
-    const bool ok = SplitFiles(form, zip, pieceSize, folder, false);
+    if (Trim(folder).empty()) return JobOutcome::AtOnce(false);
+    const bool ok = SplitFiles(form, zip, *pieceSize, folder, false);
     if (ok) {
       form.host.MsgBox(form.LoadMessage(33) + zip + form.LoadMessage(34), vbInformation, title);
     } else {
       form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
     }
-    throw EndAtOnce{ok ? 0 : 1};
+    return JobOutcome::AtOnce(ok);
   }
-  if (form.host.MsgBox(form.LoadMessage(42), vbYesNoQuestion, title) != vbYes) return false;
-  try {
-    if (!PegarZip(form, zip)) return false;
-  } catch (const std::exception& error) {
-    form.host.MsgBox(error.what(), vbInformation, form.LoadMessage(43));
-    return false;
+  if (form.host.MsgBox(form.LoadMessage(42), vbYesNoQuestion, title) != BoxAnswer::Yes) {
+    return JobOutcome::Quit(false);
+  }
+  std::string failure;
+  if (!PegarZip(form, zip, &failure)) {
+    if (!failure.empty()) ShowTrouble(form, failure);
+    return JobOutcome::Quit(false);
   }
   form.host.MsgBox(form.LoadMessage(33) + zip + form.LoadMessage(34), vbInformation, title);
-  return true;
+  return JobOutcome::Quit(true);
+}
+
+// The later-piece rules: a classic piece other than the first (NAME.3), a Pro
+// piece other than the first (NAME.004).
+bool IsLaterClassicPiece(const std::string& extension) {
+  return extension.size() == 1 && IsNumeric(extension) && extension != "0";
+}
+bool IsLaterProPiece(const std::string& path) {
+  if (path.size() < 4 || path[path.size() - 4] != '.') return false;
+  const std::string number = path.substr(path.size() - 3);
+  return IsNumeric(number) && number != "000";
+}
+
+// The argument dispatch: the first box, then the one job the paths ask for.
+JobOutcome RunCommandLineJob(Form1& form, const std::vector<std::string>& paths,
+                             const std::string& shown) {
+  try {
+    form.host.MsgBox(shown, vbOKOnly, kProgramTitle);
+    std::vector<std::string> entries;
+    for (const std::string& path : paths) entries.push_back(LongName(path));
+    return entries.size() == 1 ? DispatchOne(form, entries.front())
+                               : DispatchSeveral(form, entries);
+  } catch (const EndAtOnce&) {
+    return JobOutcome::AtOnce(false);
+  } catch (const std::exception& error) {
+    // An error raised beneath a job (a missing zip engine or RAR library) is
+    // told the way the Join button tells it.
+    ShowTrouble(form, error.what());
+    return JobOutcome::Quit(false);
+  }
 }
 
 }  // namespace
+
+std::string ShownPaths(const std::vector<std::string>& paths) {
+  std::string shown;
+  for (const std::string& path : paths) shown += (shown.empty() ? "" : " ") + path;
+  return ToLower(Trim(shown));
+}
 
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
   form.WindowHeight = FormState::kCompactHeight;
@@ -76,57 +116,28 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
   form.PieceSize = FormState::kStartPieceSize;
   form.CheckPack.enabled = true;
 
-  std::string shown;
-  for (const std::string& path : paths) shown += (shown.empty() ? "" : " ") + path;
-  shown = ToLower(Trim(shown));
-  if (shown.empty()) return {true, 0, false};
-
-  StartOutcome outcome;
-  try {
-    form.host.MsgBox(shown, vbOKOnly, kProgramTitle);
-    std::vector<std::string> entries;
-    for (const std::string& path : paths) entries.push_back(LongName(path));
-    const bool ok =
-        entries.size() == 1 ? DispatchOne(form, entries.front()) : DispatchSeveral(form, entries);
-    outcome.status = ok ? 0 : 1;
-  } catch (const EndAtOnce& end) {
-    outcome.status = end.status;
-    outcome.endedAtOnce = true;
-  } catch (const AnswersExhausted&) {
-    outcome.status = 1;
-  } catch (const std::exception& error) {
-    // An error raised beneath a job (a missing zip engine or RAR library) is
-    // told the way the Join button tells it.
-    form.host.MsgBox(error.what(), vbInformation, form.LoadMessage(43));
-    outcome.status = 1;
-  }
-  return outcome;
+  const std::string shown = ShownPaths(paths);
+  if (shown.empty()) return StartOutcome{{}, true};
+  return StartOutcome{RunCommandLineJob(form, paths, shown), false};
 }
 
-bool DispatchOne(Form1& form, const std::string& entry) {
+JobOutcome DispatchOne(Form1& form, const std::string& entry) {
   std::string t = Trim(entry);
   const int attributes = FileAttributes(t);
   if (attributes < 0 || (attributes & 16) != 0) t.clear();
   const auto dot = t.find_last_of('.');
   const std::string x = dot == std::string::npos ? t : t.substr(dot + 1);
 
-  if (!t.empty() && x.size() == 1 && AllDigits(x) && x != "0") {
-    LaterPieceMessage(form, 37, 38);
-    return false;
-  }
-  if (t.size() >= 4 && t[t.size() - 4] == '.' && AllDigits(t.substr(t.size() - 3)) &&
-      !EndsWith(t, "000")) {
-    LaterPieceMessage(form, 39, 40);
-    return false;
-  }
-  if (!t.empty() && EndsWith(t, ".0")) return pegavorpaori(form, t);
-  if (!t.empty() && EndsWith(t, ".000")) return PegarVorpaPro(form, t);
-  if (!t.empty() && ToLower(LastFour(t)) == ".rar") return PegarRar(form, t);
+  if (!t.empty() && IsLaterClassicPiece(x)) return LaterPieceMessage(form, 37, 38);
+  if (IsLaterProPiece(t)) return LaterPieceMessage(form, 39, 40);
+  if (!t.empty() && EndsWith(t, ".0")) return JobOutcome::Quit(pegavorpaori(form, t));
+  if (!t.empty() && EndsWith(t, ".000")) return JobOutcome::Quit(PegarVorpaPro(form, t));
+  if (!t.empty() && ToLower(LastFour(t)) == ".rar") return JobOutcome::Quit(PegarRar(form, t));
   if (!t.empty() && ToLower(LastFour(t)) == ".zip") return ZipDialogue(form, t);
-  return CortaONE(form, t);
+  return JobOutcome::Quit(CortaONE(form, t));
 }
 
-bool DispatchSeveral(Form1& form, const std::vector<std::string>& entries) {
+JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries) {
   for (const std::string& entry : entries) {
     const int attributes = FileAttributes(entry);
     if (attributes == 16 || attributes == 17 || attributes == 18) {
@@ -138,34 +149,12 @@ bool DispatchSeveral(Form1& form, const std::vector<std::string>& entries) {
     }
   }
   form.JobMode = "cortar";
-  return cortar_dos_Click(form);
+  return JobOutcome::Quit(cortar_dos_Click(form));
 }
 
 void AddFolderTree(Form1& form, const std::string& folder) {
-  namespace fs = std::filesystem;
   form.Lista2.clear();
-  auto walk = [&](const std::string& dir) {
-    std::vector<std::string> files;
-    std::vector<std::string> subfolders;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(dir, error)) {
-      const std::string name = item.path().filename().string();
-      if (name.empty() || name[0] == '.') continue;
-      std::error_code statError;
-      if (item.is_directory(statError)) {
-        subfolders.push_back(JoinPath(dir, name));
-      } else if (item.is_regular_file(statError)) {
-        files.push_back(name);
-      }
-    }
-    std::sort(files.begin(), files.end());
-    std::sort(subfolders.begin(), subfolders.end());
-    for (const std::string& name : files) form.Lista1.push_back(JoinPath(dir, name));
-    form.Lista2.insert(form.Lista2.end(), subfolders.begin(), subfolders.end());
-  };
-  walk(folder);
-  for (size_t k = 0; k < form.Lista2.size(); ++k) walk(std::string(form.Lista2[k]));
-  form.Lista2.clear();
+  for (std::string& file : FilesBelow(folder)) form.Lista1.push_back(std::move(file));
 }
 
 }  // namespace vorpa

@@ -7,25 +7,27 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "core/job_outcome.h"
 
 namespace vorpa {
 
-struct StartOutcome {
+struct StartOutcome : JobOutcome {
   bool interactive = false;  // no paths: show the window
-  int status = 0;            // exit status of the job: 0 done, 1 refused, failed or cancelled
-  bool endedAtOnce = false;  // the job ended the program without the normal quit
 };
+
+// The command-line text as the first box shows it: the paths joined by spaces,
+// trimmed and lower-cased. Empty text means no paths: the interactive start.
+std::string ShownPaths(const std::vector<std::string>& paths);
 
 // paths: the command-line arguments, each one whole path.
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths);
 
-// The one-argument rules and the several-arguments rule; true when the job
-// succeeded.
-bool DispatchOne(Form1& form, const std::string& entry);
-bool DispatchSeveral(Form1& form, const std::vector<std::string>& entries);
+// The one-argument rules and the several-arguments rule.
+JobOutcome DispatchOne(Form1& form, const std::string& entry);
+JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries);
 
-// Every file of folder and its subfolders, breadth first, appended to Lista1
-// without a duplicate check. Hidden files and folders are left out.
+// Every file of folder and its subfolders (FilesBelow), appended to Lista1
+// without a duplicate check; the folder queue Lista2 is left empty.
 void AddFolderTree(Form1& form, const std::string& folder);
 
 }  // namespace vorpa

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/files/path_names.h"
 #include "zipcomponent/name_pattern.h"
-#include "zipcomponent/zip_text.h"
 
 namespace vorpazip {
 namespace {
@@ -17,8 +17,8 @@ bool IsListedFile(const fs::path& path) {
 }
 
 void AppendMatches(const std::string& item, std::vector<std::string>& result) {
-  const std::string folder = FolderPart(item);
-  const std::string pattern = ParseFilename(item);
+  const std::string folder = vorpa::FolderOf(item);
+  const std::string pattern = vorpa::FileNameOf(item);
   if (pattern.find_first_of("*?") == std::string::npos) return;
   std::vector<std::string> names;
   std::error_code error;
@@ -38,7 +38,7 @@ void AppendMatches(const std::string& item, std::vector<std::string>& result) {
 std::vector<std::string> ExpandFileList(const std::vector<std::string>& files) {
   std::vector<std::string> result;
   for (const auto& item : files) {
-    const std::string name = ParseFilename(item);
+    const std::string name = vorpa::FileNameOf(item);
     if (!name.empty() && name.front() != '.' && IsListedFile(item)) {
       result.push_back(item);
     } else if (!name.empty()) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "zipcomponent/vorpazip_api.h"
+
 namespace vorpazip {
 
 class ZipUnzip;
 
-class ZipFileEntry {
+class VORPAZIP_API ZipFileEntry {
  public:
   int16_t Version = 0;
   int16_t Flag = 0;

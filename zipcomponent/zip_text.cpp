@@ -37,13 +37,9 @@ std::string ParseFilename(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-std::string FolderPart(const std::string& path) {
-  const auto at = path.find_last_of("/\\");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 std::string ParsePath(const std::string& path) {
-  return LowerAscii(FolderPart(path));
+  const auto at = path.find_last_of("/\\");
+  return at == std::string::npos ? std::string() : LowerAscii(path.substr(0, at + 1));
 }
 
 std::string LowerAscii(std::string text) {

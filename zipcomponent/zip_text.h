@@ -7,12 +7,12 @@
 
 namespace vorpazip {
 
+// The component's own path parts, for member names, which may come from
+// Windows (paths of files on this system use platform/files/path_names).
 // Everything after the last / or \ (possibly empty); the whole text without one.
 std::string ParseFilename(const std::string& path);
 // Everything up to and including the last / or \, lower-cased; empty without one.
 std::string ParsePath(const std::string& path);
-// As ParsePath but with the letter case kept: Linux paths are case-sensitive.
-std::string FolderPart(const std::string& path);
 
 // "100 bytes", "0.2KB", "512.0KB", "5.0MB" (thousands grouped with ",").
 std::string ConvertBytesToString(int32_t bytes);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/desktop/paths.h"
+#include "platform/files/path_names.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -158,7 +159,7 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
   try {
     for (int32_t i = 1; i <= n; ++i) {
       const std::string& file = list[static_cast<size_t>(i - 1)];
-      adding_ = {i, n, vorpazip::ParseFilename(file)};
+      adding_ = {i, n, vorpa::FileNameOf(file)};
       Events().OnZipProgress(ProgressPercent(i, n), adding_.name);
       Events().DoEvents();
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "zipcomponent/vorpazip_api.h"
 #include "zipcomponent/zip_file_entry.h"
 
 namespace vorpa::zipit {
@@ -92,7 +93,7 @@ inline constexpr int32_t OnDeleteComplete = 7;
 
 // An error raised beneath the component (a missing engine, an unreadable
 // archive). Callers show what() to the user.
-class ComponentError : public std::runtime_error {
+class VORPAZIP_API ComponentError : public std::runtime_error {
  public:
   ComponentError(int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}
@@ -103,7 +104,7 @@ class ComponentError : public std::runtime_error {
 };
 
 // The host's side of the component's events; every handler defaults to nothing.
-class ZipUnzipEvents {
+class VORPAZIP_API ZipUnzipEvents {
  public:
   virtual ~ZipUnzipEvents() = default;
   virtual void OnArchiveUpdate() {}
@@ -117,7 +118,7 @@ class ZipUnzipEvents {
   virtual void DoEvents() {}
 };
 
-class ZipUnzip {
+class VORPAZIP_API ZipUnzip {
  public:
   ZipUnzip();
   ~ZipUnzip();
@@ -172,15 +173,16 @@ class ZipUnzip {
   bool PropertyChanged() const { return propertyChanged_; }
 
  private:
-  std::vector<std::string> ListEntryNames() const;
-  std::vector<std::string> MatchEntries(const std::vector<std::string>& patterns) const;
-  int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action, bool usePathInfo,
-                       bool overwrite, const std::string& path);
-  void AddEntry(const LocalHeaderRecord& record);
-  vorpa::zipit::ZipitLibrary& Engine();
-  bool FlushEngine();
-  static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
-  ZipUnzipEvents& Events();
+  VORPAZIP_LOCAL std::vector<std::string> ListEntryNames() const;
+  VORPAZIP_LOCAL std::vector<std::string> MatchEntries(
+      const std::vector<std::string>& patterns) const;
+  VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action,
+                                      bool usePathInfo, bool overwrite, const std::string& path);
+  VORPAZIP_LOCAL void AddEntry(const LocalHeaderRecord& record);
+  VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
+  VORPAZIP_LOCAL bool FlushEngine();
+  VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
+  VORPAZIP_LOCAL ZipUnzipEvents& Events();
 
   std::string filename_;
   std::vector<std::unique_ptr<ZipFileEntry>> entries_;
@@ -199,6 +201,6 @@ class ZipUnzip {
 
 // A new control for its ProgID ("VorpaZip.ZipUnzip", letter case ignored), or
 // nullptr for any other.
-std::unique_ptr<ZipUnzip> createControl(const std::string& progId);
+VORPAZIP_API std::unique_ptr<ZipUnzip> createControl(const std::string& progId);
 
 }  // namespace vorpazip

@@ -5,20 +5,10 @@
 #include "core/utility.h"
 
 namespace vorpa {
-namespace {
-
-bool IsYesNo(int style) {
-  return (style & 7) == 4;
-}
-bool NoIsDefault(int style) {
-  return (style & 256) != 0;
-}
-
-}  // namespace
 
 ConsoleHost::ConsoleHost(std::istream& in, std::ostream& out, std::ostream& err,
-                         bool progressToTerminal)
-    : in_(in), out_(out), err_(err), progress_(progressToTerminal) {}
+                         bool progressToTerminal, bool answersEchoed)
+    : in_(in), out_(out), err_(err), progress_(progressToTerminal), answersEchoed_(answersEchoed) {}
 
 void ConsoleHost::PrintBox(const std::string& title, const std::string& text) {
   if (lastPercent_ >= 0) {
@@ -30,56 +20,65 @@ void ConsoleHost::PrintBox(const std::string& title, const std::string& text) {
   out_.flush();
 }
 
-std::optional<std::string> ConsoleHost::ReadLine() {
+std::optional<std::string> ConsoleHost::Ask(const std::string& prompt) {
+  out_ << prompt << std::flush;
   std::string line;
-  if (!std::getline(in_, line)) return std::nullopt;
+  if (!std::getline(in_, line)) {
+    out_ << '\n';
+    return std::nullopt;
+  }
+  if (!answersEchoed_) out_ << '\n';
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
-int ConsoleHost::MsgBox(const std::string& text, int style, const std::string& title) {
+std::optional<BoxAnswer> ConsoleHost::ShowBox(const std::string& text, const BoxStyle& style,
+                                              const std::string& title) {
   PrintBox(title, text);
-  if (!IsYesNo(style)) return vbOK;
-  for (;;) {
-    out_ << "[y/n] " << std::flush;
-    const auto line = ReadLine();
-    if (!line) {
-      out_ << '\n';
-      throw AnswersExhausted{};
-    }
-    const std::string answer = ToLower(Trim(*line));
-    if (answer.empty()) return NoIsDefault(style) ? vbNo : vbYes;
-    if (answer == "y" || answer == "yes" || answer == "s" || answer == "si" || answer == "sí" ||
-        answer == "s\xc3\x8d") {
-      return vbYes;
-    }
-    if (answer == "n" || answer == "no") return vbNo;
+  switch (style.buttons) {
+    case BoxButtons::Ok:
+      return BoxAnswer::Ok;
+    case BoxButtons::YesNo:
+      for (;;) {
+        const auto line = Ask("[y/n] ");
+        if (!line) return std::nullopt;
+        const std::string answer = ToLower(Trim(*line));
+        if (answer.empty()) return style.defaultButton;
+        if (answer == "y" || answer == "yes" || answer == "s" || answer == "si" ||
+            answer == "s\xc3\xad" || answer == "s\xc3\x8d") {
+          return BoxAnswer::Yes;
+        }
+        if (answer == "n" || answer == "no") return BoxAnswer::No;
+      }
   }
+  return std::nullopt;
 }
 
 std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt,
                                                  const std::string& title,
                                                  const std::string& defaultText) {
   PrintBox(title, prompt);
-  out_ << "[" << defaultText << "] " << std::flush;
-  const auto line = ReadLine();
-  if (!line) {
-    out_ << '\n';
-    return std::nullopt;
-  }
+  const auto line = Ask("[" + defaultText + "] ");
+  if (!line) return std::nullopt;
   return line->empty() ? defaultText : *line;
 }
 
-std::string ConsoleHost::OpenFileDialog(const std::string&, const std::string& title) {
+// An empty line is a cancel, as the dialog's Cancel button is.
+std::optional<std::string> ConsoleHost::AskPath(const std::string& title,
+                                                const std::string& prompt) {
   PrintBox(title, "");
-  out_ << "file: " << std::flush;
-  return ReadLine().value_or(std::string());
+  auto line = Ask(prompt);
+  if (!line || line->empty()) return std::nullopt;
+  return line;
 }
 
-std::string ConsoleHost::BrowseForFolder(const std::string& title) {
-  PrintBox(title, "");
-  out_ << "folder: " << std::flush;
-  return ReadLine().value_or(std::string());
+std::optional<std::string> ConsoleHost::OpenFileDialog(const std::string&,
+                                                       const std::string& title) {
+  return AskPath(title, "file: ");
+}
+
+std::optional<std::string> ConsoleHost::BrowseForFolder(const std::string& title) {
+  return AskPath(title, "folder: ");
 }
 
 void ConsoleHost::ShowPercent(int16_t percent) {
@@ -96,23 +95,24 @@ void ConsoleHost::ReportSystemError(const std::string& file, const std::string& 
   err_ << "vorpapro: " << file << ": " << reason << std::endl;
 }
 
-void ConsoleHost::PrintUsage() {
-  out_ << "vorpapro - cuts big files into numbered pieces and joins them back\n"
-          "\n"
-          "usage: vorpapro PATH...\n"
-          "\n"
-          "  vorpapro FILE           pack FILE and cut it into FILE_kel.000, .001, ... with a\n"
-          "                          checksum file FILE_kel.crc (asks for the piece size in MB)\n"
-          "  vorpapro NAME.000       check every piece against NAME.crc and join the set\n"
-          "  vorpapro NAME.0         join a classic set\n"
-          "  vorpapro ARCHIVE.zip    cut the archive, or extract it\n"
-          "  vorpapro ARCHIVE.rar    extract a RAR archive or volume set\n"
-          "  vorpapro FILE... DIR... pack everything into one archive and cut it\n"
-          "\n"
-          "Questions are answered on standard input: y or n for a question, a line of\n"
-          "text for a prompt (an empty line takes the default), a path for a file or\n"
-          "folder. Exit status: 0 done, 1 refused, failed or cancelled, 2 could not start.\n";
-  out_.flush();
+void ConsoleHost::PrintUsage(std::ostream& out) {
+  out << "vorpapro - cuts big files into numbered pieces and joins them back\n"
+         "\n"
+         "usage: vorpapro PATH...\n"
+         "       vorpapro --help | --version\n"
+         "\n"
+         "  vorpapro FILE           pack FILE and cut it into FILE_kel.000, .001, ... with a\n"
+         "                          checksum file FILE_kel.crc (asks for the piece size in MB)\n"
+         "  vorpapro NAME.000       check every piece against NAME.crc and join the set\n"
+         "  vorpapro NAME.0         join a classic set\n"
+         "  vorpapro ARCHIVE.zip    cut the archive, or extract it\n"
+         "  vorpapro ARCHIVE.rar    extract a RAR archive or volume set\n"
+         "  vorpapro FILE... DIR... pack everything into one archive and cut it\n"
+         "\n"
+         "Questions are answered on standard input: y or n for a question, a line of\n"
+         "text for a prompt (an empty line takes the default), a path for a file or\n"
+         "folder. Exit status: 0 done, 1 refused, failed or cancelled, 2 could not start.\n";
+  out.flush();
 }
 
 }  // namespace vorpa

@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "core/catalogue.h"
+#include "core/job_outcome.h"
+#include "core/titles.h"
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/size_text_box.h"
 #include "frontend/qt/window_buttons.h"
@@ -63,7 +65,7 @@ void Mirror(QCheckBox* box, const CheckBoxState& state) {
 
 MainWindow::MainWindow(Form1& form) : form_(form) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromLatin1(kTitle));
+  setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/window/vorpapro.png")));
   // The design's small, narrow dialog font; the layout's sizes are made for it.
   QFont small = font();
@@ -286,10 +288,10 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   ++jobDepth_;
   try {
     job();
-  } catch (const EndAtOnce& end) {
+  } catch (const EndAtOnce&) {
     // The job ends the program without the normal quit (no about box).
     --jobDepth_;
-    QCoreApplication::exit(end.status);
+    QCoreApplication::exit(1);
     return;
   }
   --jobDepth_;

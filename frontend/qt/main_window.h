@@ -24,8 +24,6 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr const char* kTitle = "   Vorpa Pro - Norvane";
-
   explicit MainWindow(Form1& form);
 
   // The start without arguments: compact, shown and centred, the custom size

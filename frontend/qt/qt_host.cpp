@@ -15,37 +15,49 @@ QString Q(const std::string& text) {
 std::string S(const QString& text) {
   return text.toUtf8().toStdString();
 }
+// The file dialogs answer an empty path when cancelled.
+std::optional<std::string> Chosen(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  return S(path);
+}
 
 }  // namespace
 
-int QtHost::MsgBox(const std::string& text, int style, const std::string& title) {
+std::optional<BoxAnswer> QtHost::ShowBox(const std::string& text, const BoxStyle& style,
+                                         const std::string& title) {
   QMessageBox box(owner_);
   box.setWindowTitle(Q(title));
   box.setText(Q(text).replace("\r\n", "\n"));
-  switch (style & 0xF0) {
-    case vbCritical:
+  switch (style.icon) {
+    case BoxIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case BoxIcon::Critical:
       box.setIcon(QMessageBox::Critical);
       break;
-    case 32:
+    case BoxIcon::Question:
       box.setIcon(QMessageBox::Question);
       break;
-    case vbExclamation:
+    case BoxIcon::Exclamation:
       box.setIcon(QMessageBox::Warning);
       break;
-    case vbInformation:
+    case BoxIcon::Information:
       box.setIcon(QMessageBox::Information);
       break;
-    default:
-      box.setIcon(QMessageBox::NoIcon);
   }
-  if ((style & 7) == 4) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton((style & 256) ? QMessageBox::No : QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
+  switch (style.buttons) {
+    case BoxButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.exec();
+      return BoxAnswer::Ok;
+    case BoxButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(style.defaultButton == BoxAnswer::No ? QMessageBox::No
+                                                                : QMessageBox::Yes);
+      // Escape and the close button answer No, the box's escape button.
+      return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
   }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return vbOK;
+  return std::nullopt;
 }
 
 std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std::string& title,
@@ -67,12 +79,13 @@ QString QtHost::ConvertFilter(const std::string& filter) {
   return entries.join(";;");
 }
 
-std::string QtHost::OpenFileDialog(const std::string& filter, const std::string& title) {
-  return S(QFileDialog::getOpenFileName(owner_, Q(title), QString(), ConvertFilter(filter)));
+std::optional<std::string> QtHost::OpenFileDialog(const std::string& filter,
+                                                  const std::string& title) {
+  return Chosen(QFileDialog::getOpenFileName(owner_, Q(title), QString(), ConvertFilter(filter)));
 }
 
-std::string QtHost::BrowseForFolder(const std::string& title) {
-  return S(QFileDialog::getExistingDirectory(owner_, Q(title)));
+std::optional<std::string> QtHost::BrowseForFolder(const std::string& title) {
+  return Chosen(QFileDialog::getExistingDirectory(owner_, Q(title)));
 }
 
 void QtHost::ShowPercent(int16_t) {

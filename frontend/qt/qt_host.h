@@ -15,11 +15,11 @@ class QtHost : public Host {
   // The window the dialogs belong to.
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  int MsgBox(const std::string& text, int style, const std::string& title) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
-  std::string OpenFileDialog(const std::string& filter, const std::string& title) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  std::optional<std::string> OpenFileDialog(const std::string& filter,
+                                            const std::string& title) override;
+  std::optional<std::string> BrowseForFolder(const std::string& title) override;
   void ShowPercent(int16_t percent) override;
   void DoEvents() override;
   void SetBusy(bool busy) override;
@@ -27,6 +27,10 @@ class QtHost : public Host {
 
   // "desc|pattern|desc|pattern" → Qt's "desc (pattern);;desc (pattern)".
   static QString ConvertFilter(const std::string& filter);
+
+ protected:
+  std::optional<BoxAnswer> ShowBox(const std::string& text, const BoxStyle& style,
+                                   const std::string& title) override;
 
  private:
   QWidget* owner_;

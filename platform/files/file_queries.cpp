@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <cstdlib>
 #include <random>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/path_names.h"
 
 namespace vorpa {
@@ -15,6 +16,12 @@ namespace vorpa {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISDIR(st.st_mode);
 }
 
 bool DeleteIfExists(const std::string& path) {
@@ -29,9 +36,8 @@ bool IsWritableFolder(const std::string& folder) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string probe = JoinPath(folder, ".vorpa-write-probe-" + std::to_string(::getpid()) +
                                                    "-" + std::to_string(random()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    const FileDescriptor fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.valid()) {
       ::unlink(probe.c_str());
       return true;
     }
@@ -41,14 +47,25 @@ bool IsWritableFolder(const std::string& folder) {
 }
 
 std::string LongName(const std::string& path) {
-  if (path.empty()) return {};
-  std::error_code error;
-  const std::filesystem::path p(path);
-  if (!std::filesystem::exists(std::filesystem::symlink_status(p, error))) return {};
-  std::string absolute = std::filesystem::absolute(p, error).lexically_normal().string();
-  if (error) return {};
-  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  return absolute;
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};
+  std::string named = path;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  // The folders are resolved by the file system, as opening the path would
+  // resolve them ("link/.." is the folder above the link's target); the last
+  // component keeps its own name, so a link to a file is not replaced by its
+  // target.
+  std::string name = FileNameOf(named);
+  std::string folder = FolderOf(named);
+  if (name.empty() || name == "." || name == "..") {
+    folder = named;
+    name.clear();
+  }
+  char* resolved = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  const std::string absolute = resolved;
+  std::free(resolved);
+  return name.empty() ? absolute : JoinPath(absolute, name);
 }
 
 }  // namespace vorpa

@@ -3,41 +3,61 @@
 // its end. Sources and pieces are opened read-only, so that read-only files and
 // sets on read-only media still split and join.
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
+
+#include "platform/files/file_descriptor.h"
 
 namespace vorpa {
 
-// The operating system's text for an errno value.
-std::string SystemErrorText(int error);
+// Beyond errno: an input that is a FIFO, socket or device.
+inline constexpr int kNotRegularFile = 1 << 16;
 
+// The operating system's text for an errno value (or kNotRegularFile).
+std::string SystemErrorText(int error);
+// The same texts as an error category, for std::system_error.
+const std::error_category& FileErrorCategory();
+
+// A file to read. Open refuses anything but a regular file (EISDIR for a
+// folder, kNotRegularFile for a FIFO, socket or device) and never blocks: a
+// FIFO at a piece's name must not hang a join.
 class InputFile {
  public:
-  InputFile() = default;
-  ~InputFile();
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
   bool Open(const std::string& path);
   // Bytes read (0 at the end), or -1 on error. Retries short reads until
   // count bytes or the end.
   int64_t Read(void* buffer, size_t count);
+  // As Read, from offset, leaving the file position alone.
+  int64_t ReadAt(uint64_t offset, void* buffer, size_t count);
   // -1 when the size cannot be read.
   int64_t Size() const;
   void AdviseSequential();
-  void Close();
+  void Close() { fd_.Close(); }
+  int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
   int error_ = 0;
 };
 
-// A file written under a temporary name in its final folder and renamed into
-// place only by Commit(), after its bytes reached the disk. Destroyed without
-// Commit(), it removes the temporary file: a failure never leaves a
-// half-written file under the final name. Tests derive fakes that fail.
+enum class Replace { kYes, kNo };
+
+// A file written where no one sees it until Commit() puts it whole under its
+// final name, after its bytes reached the disk. Destroyed without Commit(), it
+// leaves nothing behind: a failure never leaves a half-written file under the
+// final name, and a killed process leaves no file at all.
+//
+// Where the file system allows, the file has no name until Commit (an
+// O_TMPFILE file linked in at the end), so the temporary name costs no bytes
+// of the final one: a 255-byte final name works. Elsewhere it is written under
+// a short hidden name of its own in the same folder, which the next run that
+// writes into that folder removes if its writer is gone. Tests derive fakes
+// that fail.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -45,41 +65,61 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool Create(const std::string& finalPath);
+  bool Create(const std::string& finalPath, unsigned mode = 0666);
+  // For a library that writes only to a path of its own (TempPath()): the
+  // file gets its short hidden name at once.
+  bool CreateNamed(const std::string& finalPath, unsigned mode = 0666);
+  // name is relative to the open folder, which must stay open until Commit()
+  // or Discard(); the folder is not looked up again by path.
+  bool CreateIn(int folder, const std::string& name, unsigned mode = 0666);
   virtual bool Write(const void* data, size_t count);
+  // The new position (lseek's whence), or -1.
+  int64_t Seek(int64_t offset, int whence);
+  bool SetModifiedTime(int64_t seconds);
   // Starts writing back what has been written so far without waiting, so a
   // later Sync() finds most of it on disk already.
   void StartWriteBack();
-  // Flushes, closes, and keeps the temporary file for a later Commit.
+  // Flushes and ends the writing; Commit() may follow.
   bool Finish();
-  // Closes without waiting for the disk; SyncToDisk() must follow before
-  // Commit(). Lets many files stream to the disk together.
+  // Ends the writing without waiting for the disk; SyncToDisk() must follow
+  // before Commit(). Lets many files stream to the disk together.
   bool Close();
   bool SyncToDisk();
-  // Renames the finished file onto its final name (replacing what was there).
-  bool Commit();
+  // Puts the finished file under its final name; with Replace::kNo it fails
+  // (EEXIST) rather than replace what is there.
+  bool Commit(Replace replace = Replace::kYes);
   void Discard();
 
-  const std::string& TempPath() const { return tempPath_; }
   const std::string& FinalPath() const { return finalPath_; }
+  // The hidden name of a file made by CreateNamed.
+  std::string TempPath() const;
+  int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
+
+  // Writes under hidden names even where unnamed files work, as on a file
+  // system without them.
+  static void UseNamedTemporaries(bool named);
 
  protected:
   void SetError(int error) { error_ = error; }
 
  private:
-  int fd_ = -1;
+  bool Open(int folder, std::string folderPath, std::string finalPath, unsigned mode, bool named);
+  bool Fail(int error);
+  bool LinkUnder(const std::string& name);
+  std::string InFolder(const std::string& name) const;
+
+  FileDescriptor fd_;
+  bool unnamed_ = false;
+  bool writing_ = false;
   int error_ = 0;
   int64_t written_ = 0;
   int64_t writeBackFrom_ = 0;
-  std::string finalPath_;
-  std::string tempPath_;
+  int folder_ = AT_FDCWD;   // or the open folder of CreateIn
+  std::string folderPath_;  // relative to folder_; empty for the folder itself
+  std::string finalPath_;   // relative to folder_
+  std::string tempName_;    // the hidden name, relative to folderPath_
 };
-
-// Removes the temporary files that OutputFile left in folder for final names
-// starting with namePrefix, when the process that wrote them is gone (killed
-// part-way); a running writer's files are kept.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& namePrefix);
 
 // Makes renames and removals in folder durable.
 void SyncFolder(const std::string& folder);

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/files/posix_file.h"
+
 namespace vorpa::zipformat {
 
 class ByteSource {
@@ -28,19 +30,17 @@ class MemoryBytes final : public ByteSource {
   std::span<const uint8_t> bytes_;
 };
 
-// A file opened read-only for the life of the object.
+// A regular file opened read-only for the life of the object.
 class FileBytes final : public ByteSource {
  public:
-  // Throws std::system_error when the file cannot be opened or measured.
+  // Throws std::system_error when the file cannot be opened or measured, or
+  // is not a regular file.
   explicit FileBytes(const std::string& path);
-  ~FileBytes() override;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, void* buffer, size_t n) const override;
 
  private:
-  int fd_ = -1;
+  mutable InputFile file_;
   uint64_t size_ = 0;
 };
 

@@ -1,34 +1,138 @@
 #include "platform/zipit/durable_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa::zipit {
+namespace {
 
-bool SyncPath(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
+class ArchiveFile {
+ public:
+  explicit ArchiveFile(std::string path) : path_(std::move(path)) {}
+  ~ArchiveFile() { zip_error_fini(&error_); }
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-std::string ParentFolder(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
+  // false, with error set, when the archive is there but cannot be read.
+  bool Start(zip_error_t* error) {
+    if (in_.Open(path_)) {
+      exists_ = true;
+      struct stat st {};
+      if (::stat(path_.c_str(), &st) == 0) {
+        modified_ = st.st_mtime;
+        mode_ = st.st_mode & 0777;  // a replaced archive keeps its permissions
+      }
+      return true;
+    }
+    if (in_.Error() == ENOENT) return true;
+    zip_error_set(error, ZIP_ER_OPEN, in_.Error() == kNotRegularFile ? EINVAL : in_.Error());
+    return false;
+  }
 
-unsigned DefaultFileMode() {
-  // umask can only be read by setting it; this runs on the one UI thread.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666u & ~static_cast<unsigned>(mask);
-}
+  static zip_int64_t Call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    return static_cast<ArchiveFile*>(self)->Do(data, length, command);
+  }
+
+ private:
+  zip_int64_t Failed(int zipError, int systemError) {
+    zip_error_set(&error_, zipError, systemError);
+    return -1;
+  }
+
+  zip_int64_t Stat(void* data, zip_uint64_t length) {
+    // libzip starts a new archive when the file is missing (ZIP_ER_READ, ENOENT).
+    if (!exists_) return Failed(ZIP_ER_READ, ENOENT);
+    auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+    if (st == nullptr) return -1;
+    zip_stat_init(st);
+    st->size = static_cast<zip_uint64_t>(in_.Size());
+    st->mtime = modified_;
+    st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+  }
+
+  zip_int64_t Do(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_REMOVE, -1);
+      case ZIP_SOURCE_STAT:
+        return Stat(data, length);
+      case ZIP_SOURCE_OPEN:
+        readAt_ = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const int64_t n = in_.ReadAt(readAt_, data, length);
+        if (n < 0) return Failed(ZIP_ER_READ, in_.Error());
+        readAt_ += static_cast<zip_uint64_t>(n);
+        return n;
+      }
+      case ZIP_SOURCE_SEEK: {
+        const zip_int64_t at = zip_source_seek_compute_offset(
+            readAt_, static_cast<zip_uint64_t>(in_.Size()), data, length, &error_);
+        if (at < 0) return -1;
+        readAt_ = static_cast<zip_uint64_t>(at);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(readAt_);
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_BEGIN_WRITE:
+        return out_.Create(path_, mode_) ? 0 : Failed(ZIP_ER_TMPOPEN, out_.Error());
+      case ZIP_SOURCE_WRITE:
+        return out_.Write(data, length) ? static_cast<zip_int64_t>(length)
+                                        : Failed(ZIP_ER_WRITE, out_.Error());
+      case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
+        if (seek == nullptr) return -1;
+        return out_.Seek(seek->offset, seek->whence) >= 0 ? 0 : Failed(ZIP_ER_SEEK, out_.Error());
+      }
+      case ZIP_SOURCE_TELL_WRITE: {
+        const int64_t at = out_.Seek(0, SEEK_CUR);
+        return at >= 0 ? at : Failed(ZIP_ER_TELL, out_.Error());
+      }
+      case ZIP_SOURCE_COMMIT_WRITE:
+        if (!out_.Finish() || !out_.Commit()) return Failed(ZIP_ER_RENAME, out_.Error());
+        SyncFolder(FolderOf(path_));
+        return 0;
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        out_.Discard();
+        return 0;
+      case ZIP_SOURCE_REMOVE:
+        if (::unlink(path_.c_str()) != 0) return Failed(ZIP_ER_REMOVE, errno);
+        exists_ = false;
+        return 0;
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_FREE:
+        delete this;
+        return 0;
+      default:
+        return Failed(ZIP_ER_OPNOTSUPP, 0);
+    }
+  }
+
+  std::string path_;
+  InputFile in_;
+  bool exists_ = false;
+  time_t modified_ = 0;
+  unsigned mode_ = 0666;
+  zip_uint64_t readAt_ = 0;
+  OutputFile out_;
+  zip_error_t error_{};
+};
+
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes) {
   OutputFile out;
@@ -36,8 +140,16 @@ bool WriteFileAtomically(const std::string& path, std::span<const unsigned char>
       !out.Commit()) {
     return false;
   }
-  SyncFolder(ParentFolder(path));
+  SyncFolder(FolderOf(path));
   return true;
+}
+
+zip_source_t* DurableArchiveSource(const std::string& path, zip_error_t* error) {
+  auto* file = new ArchiveFile(path);
+  zip_source_t* source = nullptr;
+  if (file->Start(error)) source = zip_source_function_create(ArchiveFile::Call, file, error);
+  if (source == nullptr) delete file;
+  return source;
 }
 
 }  // namespace vorpa::zipit

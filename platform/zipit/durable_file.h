@@ -1,17 +1,21 @@
 #pragma once
-// Small helpers that make a finished file survive a crash or power loss.
+// The files the zip engine writes go through the program's one scheme for
+// outputs (OutputFile): whole under their final name, or not there at all.
+
+#include <zip.h>
 
 #include <span>
 #include <string>
 
 namespace vorpa::zipit {
 
-// fsync of a file or folder by path; false when it cannot be done.
-bool SyncPath(const std::string& path);
-std::string ParentFolder(const std::string& path);
-// Replaces path with bytes via a temporary name in the same folder.
+// Replaces path with bytes.
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes);
-// The mode a new file gets from the process's umask (0666 masked).
-unsigned DefaultFileMode();
+
+// A libzip source for the archive at path: it reads the archive as it stands
+// (none when nothing is there) and writes a changed archive as an OutputFile
+// that takes the archive's place on commit. nullptr, with error set, when
+// something other than a regular file is there or it cannot be read.
+zip_source_t* DurableArchiveSource(const std::string& path, zip_error_t* error);
 
 }  // namespace vorpa::zipit

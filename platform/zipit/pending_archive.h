@@ -1,7 +1,7 @@
 #pragma once
 // An archive opened for change whose edits stay in memory until Commit. The
-// archive under its own name is replaced whole or not at all: a new archive is
-// built under a temporary name in the same folder and renamed into place.
+// archive under its own name is replaced whole or not at all (its source writes
+// through OutputFile).
 
 #include <zip.h>
 
@@ -32,14 +32,12 @@ class PendingArchive {
   bool Commit();
 
  private:
-  PendingArchive(std::string path, std::string tempPath, zip_t* zip)
-      : path_(std::move(path)), tempPath_(std::move(tempPath)), zip_(zip) {}
+  PendingArchive(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {}
   bool CommitEmpty();
   bool CommitMembers();
   void Discard();
 
   std::string path_;
-  std::string tempPath_;  // set while a new archive is built
   zip_t* zip_;
   std::unique_ptr<MemberSpool> spool_;
 };

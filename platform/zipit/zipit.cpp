@@ -194,9 +194,8 @@ int16_t Result(bool ok) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int16_t AddFile(const char* archive, const char* file,
-                                                       int16_t storePathInfo, int16_t /*useDOS83*/,
-                                                       int16_t action, int16_t compressionLevel) {
+ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
+                          int16_t /*useDOS83*/, int16_t action, int16_t compressionLevel) {
   if (archive == nullptr || file == nullptr || action < 1 || action > 3 || compressionLevel < 0 ||
       compressionLevel > 9) {
     return 0;
@@ -210,10 +209,8 @@ __attribute__((visibility("default"))) int16_t AddFile(const char* archive, cons
   return Result(pending != nullptr && AddOne(*pending, name, file, action, compressionLevel, e));
 }
 
-__attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, const char* member,
-                                                           const char* destination,
-                                                           int16_t usePathInfo, int16_t overwrite,
-                                                           int16_t action) {
+ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
+                              int16_t usePathInfo, int16_t overwrite, int16_t action) {
   if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
       action > 3 || destination[0] == '\0') {
     return 0;
@@ -232,7 +229,7 @@ __attribute__((visibility("default"))) int16_t ExtractFile(const char* archive, 
                                             static_cast<vorpa::zipit::ExtractAction>(action)));
 }
 
-__attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, const char* member) {
+ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
   if (archive == nullptr || member == nullptr) return 0;
   const EngineCall call;
   if (call.refused()) return 0;
@@ -244,7 +241,7 @@ __attribute__((visibility("default"))) int16_t DeleteFile(const char* archive, c
                 zip_delete(pending->archive(), static_cast<zip_uint64_t>(index)) == 0);
 }
 
-__attribute__((visibility("default"))) int16_t FlushArchive(void) {
+ZIPIT_API int16_t FlushArchive(void) {
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
@@ -255,8 +252,7 @@ __attribute__((visibility("default"))) int16_t FlushArchive(void) {
   return Result(ok);
 }
 
-__attribute__((visibility("default"))) void SetProgressHandler(ZipitProgressFn handler,
-                                                               void* context) {
+ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context) {
   const EngineCall call;
   if (call.refused()) return;
   Engine& e = engine();

@@ -11,37 +11,40 @@
 
 #include <cstdint>
 
+// The library is built with hidden visibility; these four are all it exports.
+#define ZIPIT_API __attribute__((visibility("default")))
+
 extern "C" {
 
 // action: 1 add or replace, 2 freshen (replace only a member older than the
 // file), 3 update (add, or replace an older member). level: 0 store, 1-9 deflate.
 // storePathInfo keeps the file's folders (made relative) in the member name.
 // useDOS83 has no meaning on this platform.
-int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo, int16_t useDOS83,
-                int16_t action, int16_t compressionLevel);
+ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
+                          int16_t useDOS83, int16_t action, int16_t compressionLevel);
 
 // Writes one member under destination: by its bare name, or with usePathInfo by
 // its stored relative path (absolute names and ".." are refused). Links, devices
 // and set-id bits are never created; the member goes through a temporary name
 // and must match its stored size and CRC-32.
-int16_t ExtractFile(const char* archive, const char* member, const char* destination,
-                    int16_t usePathInfo, int16_t overwrite, int16_t action);
+ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
+                              int16_t usePathInfo, int16_t overwrite, int16_t action);
 
 // Removing the last member leaves a valid empty archive.
-int16_t DeleteFile(const char* archive, const char* member);
+ZIPIT_API int16_t DeleteFile(const char* archive, const char* member);
 
 // Writes the pending changes and closes every archive the engine holds open
 // (callers end each batch of calls with it). Zero when this or an earlier
 // implicit commit since the last flush failed (the archive then stays as it
 // was before that batch).
-int16_t FlushArchive(void);
+ZIPIT_API int16_t FlushArchive(void);
 
 // Progress of the work inside one call: a large file's compression in
 // AddFile, a large stored file's copy in FlushArchive. Called on the caller's
 // thread about five times a second; nullptr removes the handler. A call the
 // handler makes back into the engine is refused.
 typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
-void SetProgressHandler(ZipitProgressFn handler, void* context);
+ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
 }
 
 namespace vorpa::zipit {

@@ -5,7 +5,10 @@ set -uo pipefail
 bin="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export VORPA_UI=console XDG_CONFIG_HOME="$work/cfg"
+# Nothing of the user's own profile is read or written.
+mkdir -p "$work/home"
+export VORPA_UI=console HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache"
 failures=0
 
 check() {  # description, then a command that must succeed
@@ -23,6 +26,22 @@ run() {  # answers, args... -> sets out, status
 
 run "" ; check "no paths: usage and exit 0" test "$status" = 0
 check "usage names the program" grep -q "^usage: vorpapro PATH" <<<"$out"
+for option in --help -h "" " "; do
+  run "" "$option"
+  check "'$option': usage and exit 0" test "$status" = 0
+  check "'$option': usage text" grep -q "^usage: vorpapro PATH" <<<"$out"
+  check "'$option': no box" test -z "$(grep "^== " <<<"$out")"
+done
+run "" --version
+check "--version: exit 0" test "$status" = 0
+check "--version: the version" grep -qx "vorpapro [0-9][0-9.]*" <<<"$out"
+
+# The window without a display: one line saying why, status 2.
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM VORPA_UI=gui "$bin" "$work/none" 2>&1)"
+status=$?
+check "no display: status 2" test "$status" = 2
+check "no display: one line" test "$(wc -l <<<"$out")" = 1
+check "no display: says why" grep -q "^vorpapro: .*display" <<<"$out"
 
 mkdir "$work/out"
 head -c 3000000 /dev/urandom >"$work/data.zip"
@@ -34,8 +53,11 @@ check "zip cut: three pieces and a side file" test "$(ls "$work/out" | tr '\n' '
 check "zip cut: pieces join to the source" cmp -s "$work/data.zip" <(cat "$work"/out/data.zip.00*)
 check "zip cut: question box" grep -qx "==  Vorpa Pro 3 ==" <<<"$out"
 check "zip cut: yes/no prompt" grep -q "^\[y/n\] " <<<"$out"
+# Piped answers are not echoed: the host ends each prompt's line itself.
+check "zip cut: every title on its own line" test -z "$(grep -v "^== " <<<"$out" | grep "== .* ==")"
+check "zip cut: every prompt line ended" test "$(grep -c "^\[y/n\] $\|^\[2\] $\|^folder: $" <<<"$out")" = 3
 
-for answer in 'abc' '0' '-3' '2048'; do
+for answer in 'abc' '0' '-3' '2048' '0x1' '1e2'; do
   rm -f "$work"/out/*
   run "y\n$answer\n$work/out\n" "$work/data.zip"
   check "size answer '$answer' ends with a non-zero status" test "$status" = 1
@@ -44,6 +66,11 @@ done
 
 run 'n\nn\n' "$work/data.zip"
 check "zip: No twice quits with status 1" test "$status" = 1
+
+run 'n\ny\n'"$work/out"'\n' "$work/data.zip"
+check "zip open of a file that is no archive: status 1" test "$status" = 1
+check "zip open of a file that is no archive: told" grep -qx "$work/data.zip: not a zip archive" <<<"$out"
+check "zip open of a file that is no archive: title" grep -qx "==  Problemas ! ==" <<<"$out"
 
 run 'y\n' "$work/data.zip"
 check "input ends at the size prompt: status 1" test "$status" = 1
@@ -71,6 +98,14 @@ for size in 1048577 2097152 3000000; do
   check "round trip of $size bytes: join exit 0" test "$status" = 0
   check "round trip of $size bytes: same bytes" cmp -s "$work/rt/data.zip" "$work/rt/back/data.zip"
 done
+
+# A damaged set is told as damaged before any question: no folder prompt, no
+# overwrite question, even with answers waiting for them.
+printf 'x' >>"$work/rt/out/data.zip.001"
+run "$work/rt/back"'\ny\n' "$work/rt/out/data.zip.000"
+check "damaged set: status 1" test "$status" = 1
+check "damaged set: the bad piece is named" grep -qx "El archivo  001  tiene mal CRC !" <<<"$out"
+check "damaged set: nothing is asked" test -z "$(grep -e "DESTINO" -e "\[y/n\]" <<<"$out")"
 
 # A file handed over alone is packed, cut, and comes back whole from its set.
 rm -rf "$work/pk" && mkdir -p "$work/pk/out" "$work/pk/back"

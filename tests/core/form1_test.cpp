@@ -121,8 +121,8 @@ TEST(DrawPercent, ClampsTheCallersValue) {
 TEST(Qdir, AsksAgainUntilAFolderOrYes) {
   TempFolder dir;
   TestForm t("ing");
-  t.host.folders = {"", dir / "missing", dir.str()};
-  t.host.answers = {vbNo, vbNo};
+  t.host.folders = {std::nullopt, dir / "missing", dir.str()};
+  t.host.answers = {BoxAnswer::No, BoxAnswer::No};
   EXPECT_EQ(t.form.qdir(), dir.str());
   EXPECT_EQ(t.form.TargetFolder, dir.str());
   ASSERT_EQ(t.host.boxes.size(), 2u);
@@ -133,10 +133,34 @@ TEST(Qdir, AsksAgainUntilAFolderOrYes) {
   EXPECT_EQ(t.host.boxes[1].title, " Vorpa Pro 3");
   EXPECT_EQ(t.host.prompts.front(), "Select the target directory");
 
-  t.host.folders = {""};
-  t.host.answers = {vbYes};
+  t.host.folders = {std::nullopt};
+  t.host.answers = {BoxAnswer::Yes};
   EXPECT_EQ(t.form.qdir(), "");
   EXPECT_EQ(t.form.TargetFolder, "");
+
+  // No answer can come (the console's input ended): give up, never ask again.
+  t.host.folders = {dir / "missing", dir / "missing"};
+  t.host.answers = {};
+  EXPECT_EQ(t.form.qdir(), "");
+  EXPECT_EQ(t.host.folders.size(), 1u);
+}
+
+// The one reading of the style numbers the jobs pass.
+TEST(BoxStyles, DecodeIconButtonsAndDefault) {
+  struct Case {
+    int style;
+    BoxStyle decoded;
+  };
+  const Case cases[] = {
+      {vbOKOnly, {BoxIcon::None, BoxButtons::Ok, BoxAnswer::Ok}},
+      {vbCritical, {BoxIcon::Critical, BoxButtons::Ok, BoxAnswer::Ok}},
+      {vbExclamation, {BoxIcon::Exclamation, BoxButtons::Ok, BoxAnswer::Ok}},
+      {vbInformation, {BoxIcon::Information, BoxButtons::Ok, BoxAnswer::Ok}},
+      {vbInformationOk, {BoxIcon::Information, BoxButtons::Ok, BoxAnswer::Ok}},
+      {vbYesNoQuestion, {BoxIcon::Question, BoxButtons::YesNo, BoxAnswer::Yes}},
+      {vbYesNoQuestionNoDefault, {BoxIcon::Question, BoxButtons::YesNo, BoxAnswer::No}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeBoxStyle(c.style), c.decoded) << c.style;
 }
 
 TEST(WindowStates, ClosingTheOptionsPanelParksItAndNothingElse) {

@@ -77,7 +77,7 @@ TEST(IsWritableFolder, ProbesWithoutTouchingUserFiles) {
   EXPECT_FALSE(IsWritableFolder("/proc"));
 }
 
-TEST(FileHelpers, ExistsDeleteLongName) {
+TEST(FileHelpers, ExistsDelete) {
   TempFolder dir;
   std::ofstream(dir / "f") << "x";
   EXPECT_TRUE(FileExists(dir / "f"));
@@ -85,13 +85,6 @@ TEST(FileHelpers, ExistsDeleteLongName) {
   EXPECT_TRUE(DeleteIfExists(dir / "f"));
   EXPECT_FALSE(FileExists(dir / "f"));
   EXPECT_TRUE(DeleteIfExists(dir / "f"));
-
-  std::filesystem::create_directory(dir / "My Dir");
-  std::ofstream(dir / "My Dir/Report.DOC") << "x";
-  EXPECT_EQ(LongName(dir / "My Dir/./Report.DOC"), dir / "My Dir/Report.DOC");
-  EXPECT_EQ(LongName(dir / "My Dir/"), dir / "My Dir");
-  EXPECT_EQ(LongName(dir / "nothing"), "");
-  EXPECT_EQ(LongName(""), "");
 }
 
 TEST(ParseNumberAnswer, WholeNumbersHalvesToEven) {
@@ -102,8 +95,12 @@ TEST(ParseNumberAnswer, WholeNumbersHalvesToEven) {
   EXPECT_EQ(value, 2);
   EXPECT_TRUE(ParseNumberAnswer("3.5", value));
   EXPECT_EQ(value, 4);
-  for (const char* bad : {"", "abc", "2x", "nan", "inf"})
-    EXPECT_FALSE(ParseNumberAnswer(bad, value));
+  EXPECT_TRUE(ParseNumberAnswer(".5", value));
+  EXPECT_EQ(value, 0);
+  // Only decimal digits: "0x1" is not one megabyte, "1e2" not a hundred.
+  for (const char* bad :
+       {"", " ", "abc", "2x", "nan", "inf", "0x1", "1e2", "1.2.3", "-3", "+7", "."})
+    EXPECT_FALSE(ParseNumberAnswer(bad, value)) << bad;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(ClassicJoiner, DataStartsAfterTheFourthMarker) {
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             "The file  " + folder / "x.0" + " (Kel classic), was processed !");
-  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_EQ(t.host.boxes[0].title, " Vorpa Pro 3");
   EXPECT_EQ(t.host.percents.back(), 100);
   EXPECT_EQ(t.host.busyDepth, 0);
@@ -153,7 +153,7 @@ const Refusal kRefusals[] = {
        WriteClassicSet(f / "x", "out.bin", 30, 10, 10);
        WriteText(f / "out.bin", "older");
        t.form.CheckDest.checked = true;
-       t.host.answers = {vbNo};
+       t.host.answers = {BoxAnswer::No};
        return f / "x.0";
      },
      [](const std::string& f) {
@@ -189,7 +189,7 @@ TEST_P(ClassicRefusal, ShowsItsMessageAndWritesNothing) {
   EXPECT_FALSE(pegavorpaori(t.form, chosen));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, spanish ? row.esp(folder.str()) : row.ing(folder.str()));
-  EXPECT_EQ(t.host.boxes[0].style, row.style);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(row.style));
   EXPECT_EQ(t.host.boxes[0].title, spanish ? row.titleEsp : row.titleIng);
   EXPECT_EQ(Snapshot(folder.str()), before);
   EXPECT_EQ(t.host.busyDepth, 0);
@@ -208,7 +208,7 @@ TEST(ClassicJoiner, DestinationGivenUpEndsQuietly) {
   WriteClassicSet(folder / "x", "out.bin", 30, 10, 10);
   const auto before = Snapshot(folder.str());
   TestForm t("ing");
-  t.host.answers = {vbYes};  // qdir: "You didn't select a directory … cancel this?"
+  t.host.answers = {BoxAnswer::Yes};  // qdir: "You didn't select a directory … cancel this?"
   EXPECT_FALSE(pegavorpaori(t.form, folder / "x.0"));
   ASSERT_EQ(t.host.boxes.size(), 1u) << "only the destination prompt's own question";
   EXPECT_EQ(Snapshot(folder.str()), before);

@@ -10,7 +10,8 @@ namespace {
 
 class FilterRecordingHost : public ScriptedHost {
  public:
-  std::string OpenFileDialog(const std::string& filter, const std::string& title) override {
+  std::optional<std::string> OpenFileDialog(const std::string& filter,
+                                            const std::string& title) override {
     filters.push_back(filter);
     return ScriptedHost::OpenFileDialog(filter, title);
   }
@@ -149,9 +150,10 @@ TEST_F(BrokenZipEngine, ErrorRaisedInsideAJoinIsShownUnderTroubles) {
   pegar_Click(w.form);
   ASSERT_EQ(w.host.boxes.size(), 1u);
   EXPECT_EQ(w.host.boxes[0].title, " Problemas !");
-  EXPECT_EQ(w.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(w.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_NE(w.host.boxes[0].text.find("libzipit.so"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "x_kel.001")) << "a failed join removes nothing";
+  EXPECT_FALSE(std::filesystem::exists(folder / "x_kel")) << "the joined archive is removed";
   EXPECT_TRUE(w.form.FraMainEnabled);
 }
 

@@ -52,7 +52,7 @@ TEST(Pegafiles, VisibleTargetReplacedWholeOnlyAfterYes) {
   const Bytes data = WriteTenTenFour(folder / "a");
   WriteBytes(folder / "out", Pattern(100, 4));
   TestForm t("ing");
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   ASSERT_TRUE(pegafiles(t.form, folder / "out", 2, folder / "a"));
   EXPECT_EQ(ReadBytes(folder / "out"), data);
   ASSERT_EQ(t.host.boxes.size(), 1u);
@@ -138,7 +138,7 @@ class FailedJoin : public ::testing::Test {
 // The kernel refuses writes past RLIMIT_FSIZE as a full disk would refuse them.
 TEST_F(FailedJoin, WriteFailureIsToldWithTheSystemsReason) {
   TestForm t;
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -161,7 +161,7 @@ TEST_F(FailedJoin, UnreadablePieceIsToldWithTheSystemsReason) {
   std::filesystem::create_symlink("/proc/self/mem", folder / "a.001");
   before = Snapshot(folder.str());
   TestForm t;
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   EXPECT_FALSE(pegafiles(t.form, folder / "out", 2, folder / "a"));
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_EQ(t.host.systemErrors[0], folder / "a.001" + ": Input/output error");
@@ -170,7 +170,7 @@ TEST_F(FailedJoin, UnreadablePieceIsToldWithTheSystemsReason) {
 
 TEST_F(FailedJoin, BadChecksumNamesEveryBadPieceAndWritesNothing) {
   TestForm t;
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   PieceCheck check;
   check.expected = {AdlerFromFile(folder / "a.000").value, 1, 2};
   EXPECT_FALSE(pegafiles(t.form, folder / "out", 2, folder / "a", &check));

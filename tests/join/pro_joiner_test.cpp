@@ -21,7 +21,7 @@ void ExpectBoxes(const ScriptedHost& host, const std::vector<Box>& expected) {
   ASSERT_EQ(host.boxes.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(host.boxes[i].text, expected[i].text) << "box " << i;
-    EXPECT_EQ(host.boxes[i].style, expected[i].style) << "box " << i;
+    EXPECT_EQ(host.boxes[i].style, DecodeBoxStyle(expected[i].style)) << "box " << i;
     EXPECT_EQ(host.boxes[i].title, expected[i].title) << "box " << i;
   }
 }
@@ -97,12 +97,12 @@ TEST(ProJoiner, UnwritableFolderAskedAgainOnNo) {
   WriteProSet(folder / "a.txt", data, 10);
   TestForm t("ing");
   t.host.folders = {folder / "no-such-folder", target.str()};
-  t.host.answers = {vbNo};
+  t.host.answers = {BoxAnswer::No};
   ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
   EXPECT_EQ(ReadBytes(target / "a.txt"), data);
   EXPECT_EQ(t.host.boxes.front().text,
             "You can't write in that path ! \r\n\r\nDo you want to cancel this?");
-  EXPECT_EQ(t.host.boxes.front().style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.boxes.front().style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(t.host.prompts, (std::vector<std::string>{"Select the target directory",
                                                       "Select the target directory"}));
 }
@@ -139,11 +139,27 @@ std::function<std::string(TempFolder&, TestForm&)> SetWithout(const std::string&
   };
 }
 
-std::string SetWhoseSideFileCountsThree(TempFolder& f, TestForm& t) {
-  WriteProSet(f / "a.txt", Pattern(60), 10);
-  WriteBytes(f / "a.txt.crc", EncodeSideFile({1, 2, 3, 4}));
-  t.form.CheckDest.checked = true;
-  return f / "a.txt.000";
+// The set a.txt.000 … a.txt.005 whose side file keeps its six checksums but
+// states another count, so its length no longer fits the count either.
+std::function<std::string(TempFolder&, TestForm&)> SideFileCounting(int32_t count) {
+  return [count](TempFolder& f, TestForm& t) {
+    WriteProSet(f / "a.txt", Pattern(60), 10);
+    Bytes side = ReadBytes(f / "a.txt.crc");
+    for (size_t i = 0; i < 4; ++i)
+      side[i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    WriteBytes(f / "a.txt.crc", side);
+    t.form.CheckDest.checked = true;
+    return f / "a.txt.000";
+  };
+}
+
+std::function<std::vector<Box>(const std::string&)> CountBoxes(const std::string& language,
+                                                               const std::string& stated) {
+  return [language, stated](const std::string&) {
+    const std::string files = language == "esp" ? "No de archivos" : "No of files";
+    return std::vector<Box>{
+        {files + " errado hay 5 , deben haber " + stated, vbCritical, " Vorpa Pro 3"}};
+  };
 }
 
 std::string SetWithPieces1And3Damaged(TempFolder& f, TestForm& t) {
@@ -167,7 +183,7 @@ std::string BrowseCancelled(TempFolder& f, TestForm&) {
 std::string UnwritableFolderThenCancel(TempFolder& f, TestForm& t) {
   WriteProSet(f / "a.txt", Pattern(50), 10);
   t.host.folders = {f / "missing"};
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   return f / "a.txt.000";
 }
 
@@ -175,7 +191,7 @@ std::string TargetExistsAnswerNo(TempFolder& f, TestForm& t) {
   WriteProSet(f / "a.txt", Pattern(50), 10);
   WriteText(f / "a.txt", "older file");
   t.form.CheckDest.checked = true;
-  t.host.answers = {vbNo};
+  t.host.answers = {BoxAnswer::No};
   return f / "a.txt.000";
 }
 
@@ -205,15 +221,9 @@ const Refusal kRefusals[] = {
      MissingPieceBoxes("ing", "/a.txt.003")},
     {"FirstPieceMissing", SetWithout("a.txt.000"), MissingPieceBoxes("esp", "/a.txt.000"),
      MissingPieceBoxes("ing", "/a.txt.000")},
-    {"SideFileCountDiffers", SetWhoseSideFileCountsThree,
-     [](const std::string&) {
-       return std::vector<Box>{
-           {"No de archivos errado hay 5 , deben haber 3", vbCritical, " Vorpa Pro 3"}};
-     },
-     [](const std::string&) {
-       return std::vector<Box>{
-           {"No of files errado hay 5 , deben haber 3", vbCritical, " Vorpa Pro 3"}};
-     }},
+    {"SideFileCountDiffers", SideFileCounting(3), CountBoxes("esp", "3"), CountBoxes("ing", "3")},
+    {"SideFileCountMinusOne", SideFileCounting(-1), CountBoxes("esp", "-1"),
+     CountBoxes("ing", "-1")},
     {"BadChecksums", SetWithPieces1And3Damaged,
      [](const std::string&) {
        return std::vector<Box>{
@@ -310,6 +320,72 @@ TEST(ProJoiner, UnusableSideFileTellsWhy) {
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_NE(t.host.systemErrors[0].find(folder / "a.txt.crc"), std::string::npos);
   EXPECT_NE(t.host.systemErrors[0].find("6 bytes"), std::string::npos);
+}
+
+// Whatever follows the last checksum is not looked at.
+TEST(ProJoiner, BytesAfterTheLastChecksumAreIgnored) {
+  TempFolder folder;
+  const Bytes data = Pattern(60);
+  WriteProSet(folder / "a.txt", data, 10);
+  Bytes side = ReadBytes(folder / "a.txt.crc");
+  side.insert(side.end(), {1, 2, 3, 4, 5});
+  WriteBytes(folder / "a.txt.crc", side);
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_EQ(ReadBytes(folder / "a.txt"), data);
+}
+
+// Every piece is checked before the user is asked anything: a damaged set is
+// told as damaged, with no destination or overwrite question before it.
+TEST(ProJoiner, DamagedSetIsToldBeforeAnyQuestion) {
+  for (const bool nextToPieces : {false, true}) {
+    TempFolder folder;
+    WriteProSet(folder / "a.txt", Pattern(50), 10);
+    WriteBytes(folder / "a.txt.003", Pattern(10, 6));
+    WriteText(folder / "a.txt", "an older joined file");
+    TestForm t("ing");
+    t.form.CheckDest.checked = nextToPieces;
+    t.host.folders = {folder.str()};
+    EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+    ExpectBoxes(t.host, {{"El archivo  003  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                         {" Something was wrong !\r\nThe process will be canceled ......",
+                          vbCritical, " Vorpa Pro 3"}});
+    EXPECT_TRUE(t.host.prompts.empty()) << "next to the pieces: " << nextToPieces;
+    EXPECT_EQ(ReadText(folder / "a.txt"), "an older joined file");
+    EXPECT_EQ(t.host.percents.back(), 100) << "the bar shows the whole check";
+  }
+}
+
+// A host that damages piece 001 once the check has shown 100 %, as if the
+// piece changed on its medium between the check and the copy.
+class PieceChangingHost : public ScriptedHost {
+ public:
+  std::string piece;
+  void ShowPercent(int16_t percent) override {
+    ScriptedHost::ShowPercent(percent);
+    if (percent == 100 && !piece.empty()) {
+      WriteBytes(piece, Pattern(10, 42));
+      piece.clear();
+    }
+  }
+};
+
+TEST(ProJoiner, PieceChangedAfterTheCheckFailsTheCopy) {
+  TempFolder folder;
+  WriteProSet(folder / "a.txt", Pattern(30), 10);
+  PieceChangingHost host;
+  host.piece = folder / "a.txt.001";
+  MemorySettings settings;
+  settings.Set("pro", "idioma", "ing");
+  vorpazip::ZipUnzip zip;
+  Form1 form(host, settings, zip, TestForm::SysDir());
+  form.SelectStartupLanguage();
+  form.CheckDest.checked = true;
+  EXPECT_FALSE(PegarVorpaPro(form, folder / "a.txt.000"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.front().text, "El archivo  001  tiene mal CRC !");
 }
 
 // ---- Packed sets (need the zip engine in the component folder) -------------

@@ -57,7 +57,7 @@ TEST_F(PegarZipTest, ExtractsNextToTheArchiveWithoutMemberFoldersAndReports) {
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, " Work Done ! 3 File(s) extracted !");
   EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
-  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_TRUE(t.form.FraMainEnabled);
   // Four listed places (the folder member too), shown rising, then the reset.
   EXPECT_EQ(t.host.percents, (std::vector<int16_t>{25, 50, 75, 100, 0}));
@@ -71,7 +71,7 @@ TEST_F(PegarZipTest, AsksForTheDestinationAndStopsWhenItIsGivenUp) {
   EXPECT_TRUE(PegarZip(t.form, archive));
   EXPECT_EQ(ReadText(dir / "out/c.txt"), "gamma");
 
-  t.host.answers = {vbYes};  // no folder chosen: "give up?" — yes
+  t.host.answers = {BoxAnswer::Yes};  // no folder chosen: "give up?" — yes
   EXPECT_FALSE(PegarZip(t.form, archive));
   EXPECT_EQ(t.host.boxes.size(), 2u);  // the report above and the question only
 }

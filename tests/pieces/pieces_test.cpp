@@ -109,31 +109,41 @@ TEST(ProbePieces, StopsAfterTheFifthMissInTotal) {
   EXPECT_EQ(asked.back(), 10);
 }
 
-TEST(SideFile, RoundTripsAndRefusesBadSizes) {
+TEST(SideFile, RoundTripsAndReadsTheCountFirst) {
   const std::vector<uint8_t> good = EncodeSideFile({-5, 7});
   ASSERT_EQ(good.size(), 12u);
-  const SideFileResult decoded = DecodeSideFile(good.data(), good.size());
-  ASSERT_TRUE(decoded.ok) << decoded.error;
-  EXPECT_EQ(decoded.file.lastPiece, 1);
-  EXPECT_EQ(decoded.file.checksums, (std::vector<int32_t>{-5, 7}));
+  std::vector<uint8_t> longer = good;
+  longer.insert(longer.end(), {9, 9, 9});
 
-  struct Bad {
+  struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    bool hasCount;
+    int32_t lastPiece;
+    bool ok;
   };
-  std::vector<uint8_t> longer = good;
-  longer.push_back(0);
-  const std::vector<Bad> bad = {
-      {"empty", {}},
-      {"shorter than the count says", std::vector<uint8_t>(good.begin(), good.end() - 4)},
-      {"longer than the count says", longer},
-      {"negative count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
-      {"absurd count", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}},
+  const std::vector<Case> cases = {
+      {"as written", good, true, 1, true},
+      {"bytes after the last checksum are ignored", longer, true, 1, true},
+      {"empty", {}, false, 0, false},
+      {"three bytes", {1, 0, 0}, false, 0, false},
+      {"shorter than the count says", std::vector<uint8_t>(good.begin(), good.end() - 4), true, 1,
+       false},
+      {"negative count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}, true, -1, false},
+      {"absurd count", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}, true, 0x7FFFFFFF, false},
   };
-  for (const Bad& b : bad) {
-    const SideFileResult result = DecodeSideFile(b.bytes.data(), b.bytes.size());
-    EXPECT_FALSE(result.ok) << b.what;
-    EXPECT_FALSE(result.error.empty()) << b.what;
+  for (const Case& c : cases) {
+    const SideFileResult result = DecodeSideFile(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(result.hasCount, c.hasCount) << c.what;
+    EXPECT_EQ(result.ok, c.ok) << c.what;
+    if (c.hasCount) {
+      EXPECT_EQ(result.file.lastPiece, c.lastPiece) << c.what;
+    }
+    if (c.ok) {
+      EXPECT_EQ(result.file.checksums, (std::vector<int32_t>{-5, 7})) << c.what;
+    } else {
+      EXPECT_FALSE(result.error.empty()) << c.what;
+    }
   }
 }
 

@@ -71,10 +71,10 @@ MATCHER_P(Box, text, "") {
   return arg.text == text;
 }
 MATCHER_P(ErrorBox, text, "") {
-  return arg.text == text && arg.style == vbExclamation && arg.title == "Error";
+  return arg.text == text && arg.style == DecodeBoxStyle(vbExclamation) && arg.title == "Error";
 }
 MATCHER_P2(FinalBox, count, notExtracted, "") {
-  return arg.text == FinalText(count, notExtracted) && arg.style == vbInformation &&
+  return arg.text == FinalText(count, notExtracted) && arg.style == DecodeBoxStyle(vbInformation) &&
          arg.title == "  Norvane";
 }
 
@@ -106,7 +106,7 @@ TEST_F(RarJoin, Rar5VolumeSetWithCommentExtractsEveryMember) {
   EXPECT_THAT(t.host.boxes,
               ElementsAre(Box("Archive comment: made for tests\nLine two\n"), FinalBox(6, 0)));
   EXPECT_EQ(t.host.boxes[0].title, "Comment");
-  EXPECT_EQ(t.host.boxes[0].style, vbInformation);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbInformation));
   EXPECT_THAT(Tree(out.str()), ElementsAre("a.txt", "empty.txt", "sub", "sub/b.bin", "sub/deeper",
                                            "sub/deeper/c.txt"));
   EXPECT_EQ(ReadFile(out / "a.txt"), Repeat("alpha\n", 1000));
@@ -223,7 +223,7 @@ TEST_F(RarJoin, TargetSourceExtractsNextToTheArchiveWithoutAsking) {
 }
 
 TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
-  t.host.answers.push_back(vbYes);  // give up at the folder prompt
+  t.host.answers.push_back(BoxAnswer::Yes);  // give up at the folder prompt
   EXPECT_FALSE(PegarRar(t.form, Data("rar5_stored.rar")));
   EXPECT_EQ(t.host.boxes.size(), 1u);  // only the prompt's own question
   EXPECT_THAT(t.host.percents, IsEmpty());

@@ -52,7 +52,7 @@ TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
     t.host.inputs = {std::string()};
     EXPECT_FALSE(cortar_dos_Click(t.form));
     EXPECT_EQ(t.host.Texts(), std::vector<std::string>{c.text});
-    EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+    EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
     EXPECT_TRUE(t.form.Lista1.empty());
     EXPECT_EQ(t.form.WindowHeight, FormState::kCompactHeight);
     EXPECT_TRUE(t.form.FraMasEnabled);
@@ -102,6 +102,56 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   const std::string text = t.host.Texts().back();
   EXPECT_EQ(text.substr(0, text.find(" !")), "File was created " + upper);
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
+}
+
+// What an earlier run left at the working archive's name is neither cut in
+// place of the new archive nor packed into it.
+TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "a_kel", 5000);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "a"};
+  t.form.JobMode = "cortar";
+  t.form.PieceSize = 1024;
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  std::string joined;
+  for (const char* piece : {"a_kel.000", "a_kel.001", "a_kel.002"})
+    joined += testing::ReadText(dir / piece);
+  EXPECT_EQ(joined.substr(0, 4), std::string("PK\3\4", 4));
+  EXPECT_LT(joined.size(), 4000u) << "the 5000 stale bytes were cut";
+  EXPECT_FALSE(fs::exists(dir / "a_kel"));
+}
+
+// A file at the pack job's archive name that is no zip archive is replaced
+// only on Yes; on No the archive takes a free name, and the user's file stays.
+TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
+    TempFolder dir;
+    WriteRandom(dir / "report.doc", 2000);
+    testing::WriteText(dir / "report.doc.zip", "the user's notes");
+    TestForm t("ing");
+    t.form.Lista1 = {dir / "report.doc"};
+    t.form.JobMode = "pack";
+    t.host.answers = {answer};
+    ASSERT_TRUE(cortar_dos_Click(t.form));
+    const std::string archive =
+        dir / (answer == BoxAnswer::Yes ? "report.doc.zip" : "report.doc (2).zip");
+    EXPECT_EQ(testing::ReadText(archive).substr(0, 4), std::string("PK\3\4", 4));
+    if (answer == BoxAnswer::No) {
+      EXPECT_EQ(testing::ReadText(dir / "report.doc.zip"), "the user's notes");
+    }
+    ASSERT_EQ(t.host.boxes.size(), 2u);
+    EXPECT_EQ(t.host.boxes[0].text,
+              "Target file (" + dir / "report.doc.zip" + ") already exists.\r\nOverwrite it?");
+    std::string upper = archive;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(t.host.boxes[1].text.substr(0, t.host.boxes[1].text.find(" !")),
+              "File was created " + upper);
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
   EXPECT_EQ(t.host.boxes[0].title, " Wrong size");
-  EXPECT_EQ(t.host.boxes[0].style, vbCritical);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
 }
 
@@ -107,6 +107,57 @@ TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
             "converted it in " +
                 dir / "report.doc.zip");
   EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
+}
+
+// A file the user has at NAME.zip is replaced only on Yes to the overwrite
+// question; on No, or when a folder holds the name, the archive takes the
+// first free name NAME (2).zip, NAME (3).zip, … and the message names it.
+TEST(SplitFiles, SmallPackedArchiveNeverSilentlyReplacesAFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> taken;  // "name/" is a folder
+    std::vector<BoxAnswer> answers;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"Yes replaces the file", {"report.doc.zip"}, {BoxAnswer::Yes}, "report.doc.zip"},
+      {"No keeps it", {"report.doc.zip"}, {BoxAnswer::No}, "report.doc (2).zip"},
+      {"No, and the next name is taken too",
+       {"report.doc.zip", "report.doc (2).zip"},
+       {BoxAnswer::No},
+       "report.doc (3).zip"},
+      {"a folder holds the name: no question", {"report.doc.zip/"}, {}, "report.doc (2).zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    TestForm t("ing");
+    for (const std::string& name : c.taken) {
+      if (name.back() == '/') {
+        fs::create_directory(dir / name);
+      } else {
+        WriteText(dir / name, "the user's " + name);
+      }
+    }
+    WriteBytes(dir / "report.doc_kel", Pattern(50));
+    t.host.answers = {c.answers.begin(), c.answers.end()};
+    EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
+    EXPECT_EQ(ReadBytes(dir / c.kept), Pattern(50));
+    for (const std::string& name : c.taken) {
+      if (name != c.kept && name.back() != '/') {
+        EXPECT_EQ(ReadText(dir / name), "the user's " + name);
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "report.doc_kel"));
+    std::vector<std::string> texts;
+    if (!c.answers.empty()) {
+      texts.push_back("Target file (" + dir / "report.doc.zip" +
+                      ") already exists.\r\nOverwrite it?");
+    }
+    texts.push_back("Packed is smaller than the size of the split !\r\n\r\nso I converted it in " +
+                    dir / c.kept);
+    EXPECT_EQ(t.host.Texts(), texts);
+  }
 }
 
 TEST(SplitFiles, ReadOnlySourceStillSplits) {
@@ -135,22 +186,6 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
     ASSERT_EQ(t.host.systemErrors.size(), 1u);
     EXPECT_NE(t.host.systemErrors[0].find("No space left on device"), std::string::npos);
   }
-}
-
-TEST(SplitFiles, RemovesWhatAKilledRunLeftBehind) {
-  TempFolder dir;
-  TestForm t;
-  WriteBytes(dir / "f", Pattern(50));
-  fs::create_directory(dir / "out");
-  // A dead writer's piece, a live writer's piece, and a user's file.
-  const std::string dead = dir / "out/.f.003.999999999-0.part";
-  const std::string live = dir / ("out/.f.003." + std::to_string(::getpid()) + "-7.part");
-  const std::string users = dir / "out/.f.notes.part";
-  for (const std::string& path : {dead, live, users}) WriteBytes(path, {1});
-  ASSERT_TRUE(SplitFiles(t.form, dir / "f", 10, dir / "out", false));
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(live));
-  EXPECT_TRUE(fs::exists(users));
 }
 
 TEST(SplitFiles, UnwritableFolderTellsTheReason) {
@@ -233,16 +268,34 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   TestForm t;
   t.form.PieceSize = 1000;
   t.host.files = {dir / "f"};
-  t.host.folders = {""};
-  t.host.answers = {vbYes};
+  t.host.folders = {std::nullopt};
+  t.host.answers = {BoxAnswer::Yes};
   std::string path;
   EXPECT_FALSE(CortaONE(t.form, path));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             "No selecciono una carpeta ! \r\n\r\n\xC2\xBF"
             "Desea cancelar la operacion?");
-  EXPECT_EQ(t.host.boxes[0].style, vbYesNoQuestionNoDefault);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"f"});
+}
+
+// A question left unanswered is a No: the user's archive stays, and no packed
+// working archive is left behind.
+TEST(CortaONE, UnansweredOverwriteKeepsTheUsersArchive) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteBytes(dir / "report.doc", Bytes(2 << 20, 'a'));  // packs far below 1 MB
+  WriteText(dir / "report.doc.zip", "the user's archive");
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  t.host.inputs = {std::string("1")};
+  std::string path = dir / "report.doc";
+  CortaONE(t.form, path);
+  for (const std::string& name : Names(dir.str())) {
+    EXPECT_EQ(name.find("_kel"), std::string::npos) << name;
+  }
+  EXPECT_EQ(ReadText(dir / "report.doc.zip"), "the user's archive");
 }
 
 }  // namespace

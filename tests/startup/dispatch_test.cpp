@@ -13,8 +13,10 @@ namespace vorpa {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadText;
 using testing::TempFolder;
 using testing::TestForm;
+using testing::WriteText;
 
 void Touch(const std::string& path, size_t size = 1) {
   std::ofstream(path, std::ios::binary) << std::string(size, 'x');
@@ -38,7 +40,7 @@ TEST(FormLoad, FirstBoxShowsThePathsLowerCasedWhileFilesKeepTheirCase) {
   ASSERT_FALSE(t.host.boxes.empty());
   const std::string shown = dir / "data/film.avi.003";  // the temporary folder is lower case
   EXPECT_EQ(t.host.boxes[0].text, shown + " " + shown);
-  EXPECT_EQ(t.host.boxes[0].style, vbOKOnly);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbOKOnly));
 }
 
 TEST(FormLoad, LaterPiecesAreRefusedWithTheirMessages) {
@@ -60,14 +62,14 @@ TEST(FormLoad, LaterPiecesAreRefusedWithTheirMessages) {
     EXPECT_EQ(outcome.status, 1);
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[1].text, c.second);
-    EXPECT_EQ(t.host.boxes[1].style, vbInformationOk);
+    EXPECT_EQ(t.host.boxes[1].style, DecodeBoxStyle(vbInformationOk));
     EXPECT_EQ(t.host.boxes[1].title, " Kel Pro");
   }
 }
 
 TEST(FormLoad, OtherFilesAreSplitAfterAskingTheSize) {
   TempFolder dir;
-  for (const char* name : {"backup.10", "notes"}) {
+  for (const char* name : {"backup.10", "notes", "v.1e2", "v.0x1", "v.-12"}) {
     SCOPED_TRACE(name);
     Touch(dir / name, 10);
     TestForm t("ing");
@@ -95,12 +97,61 @@ TEST(ZipDialogue, NoTwiceDoesNothing) {
   TempFolder dir;
   Touch(dir / "archive.ZIP");
   TestForm t("ing");
-  t.host.answers = {vbNo, vbNo};
+  t.host.answers = {BoxAnswer::No, BoxAnswer::No};
   const StartOutcome outcome = Form_Load(t.form, {dir / "archive.ZIP"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(t.host.Texts().back(), "Must OPEN the selected .Zip file?");
-  EXPECT_EQ(t.host.boxes.back().style, vbYesNoQuestion);
+  EXPECT_EQ(t.host.boxes.back().style, DecodeBoxStyle(vbYesNoQuestion));
   EXPECT_EQ(fs::directory_iterator(dir.str())->path().filename(), "archive.ZIP");
+}
+
+// No, then Yes: a file the zip engine gives nothing from is a failure the user
+// is told about, under " Troubles !".
+TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  WriteText(dir / "notes.zip", "not an archive");
+  {
+    // A member whose archive lost its central directory: listed, not extracted.
+    TestForm maker;
+    WriteText(dir / "member.txt", "hello");
+    maker.zip.SetFilename(dir / "cut");
+    maker.zip.Add({dir / "member.txt"}, vorpazip::zipDefault, false, false, false,
+                  vorpazip::zipMax);
+    std::string bytes = ReadText(dir / "cut");
+    bytes.resize(bytes.find("PK\x01\x02"));
+    WriteText(dir / "cut.zip", bytes);
+  }
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"notes.zip", ": not a zip archive"},
+                        Case{"cut.zip", ": the zip engine could not extract any member"}}) {
+    SCOPED_TRACE(c.name);
+    TestForm t("ing");
+    t.host.answers = {BoxAnswer::No, BoxAnswer::Yes};
+    t.host.folders = {dir / "out"};
+    const StartOutcome outcome = Form_Load(t.form, {dir / c.name});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(outcome.endedAtOnce);
+    ASSERT_FALSE(t.host.boxes.empty());
+    EXPECT_EQ(t.host.boxes.back().title, " Troubles !");
+    EXPECT_EQ(t.host.boxes.back().text, dir / c.name + c.reason);
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+  }
+}
+
+// Giving up at the destination is no failure to report.
+TEST(ZipDialogue, GivingUpAtTheFolderTellsNothing) {
+  TempFolder dir;
+  WriteText(dir / "notes.zip", "not an archive");
+  TestForm t("ing");
+  t.host.answers = {BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::Yes};
+  const StartOutcome outcome = Form_Load(t.form, {dir / "notes.zip"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(t.host.Texts().back(),
+            "You didn't select a directory ! \r\n\r\nDo you want to cancel this?");
 }
 
 TEST(ZipDialogue, UnusableSizeEndsAtOnce) {
@@ -109,7 +160,7 @@ TEST(ZipDialogue, UnusableSizeEndsAtOnce) {
   for (auto answer :
        std::vector<std::optional<std::string>>{"0", "-3", "abc", "", "4096", std::nullopt}) {
     TestForm t;
-    t.host.answers = {vbYes};
+    t.host.answers = {BoxAnswer::Yes};
     t.host.inputs = {answer};
     const StartOutcome outcome = Form_Load(t.form, {dir / "a.zip"});
     EXPECT_TRUE(outcome.endedAtOnce);
@@ -122,7 +173,7 @@ TEST(ZipDialogue, YesCutsTheArchiveIntoTheChosenFolder) {
   Touch(dir / "a.zip", (1 << 20) + 1);
   fs::create_directory(dir / "out");
   TestForm t("ing");
-  t.host.answers = {vbYes};
+  t.host.answers = {BoxAnswer::Yes};
   t.host.inputs = {std::string("1")};
   t.host.folders = {dir / "out"};
   const StartOutcome outcome = Form_Load(t.form, {dir / "a.zip"});

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,24 +15,34 @@
 #include "platform/desktop/settings_store.h"
 #include "zipcomponent/zip_unzip.h"
 
+namespace vorpa {
+
+// For test failure messages.
+inline std::ostream& operator<<(std::ostream& out, const BoxStyle& style) {
+  return out << "{icon " << static_cast<int>(style.icon) << ", buttons "
+             << static_cast<int>(style.buttons) << ", default "
+             << static_cast<int>(style.defaultButton) << "}";
+}
+
+}  // namespace vorpa
+
 namespace vorpa::testing {
 
 struct RecordedBox {
   std::string text;
-  int style = 0;
+  BoxStyle style;
   std::string title;
 };
 
 class ScriptedHost : public Host {
  public:
-  // Answers for Yes/No boxes (vbYes / vbNo); OK boxes take none. When the
-  // queue runs dry a Yes/No box throws AnswersExhausted, as the console does.
-  std::deque<int> answers;
-  // Input box answers; nullopt is a cancel. Dry: cancel.
+  // Answers for Yes/No boxes; OK boxes take none. Each queue, once dry,
+  // answers a cancel (nullopt), as the console does at the end of its input.
+  std::deque<std::optional<BoxAnswer>> answers;
   std::deque<std::optional<std::string>> inputs;
-  // Paths for the open-file and folder dialogs; "" is a cancel. Dry: cancel.
-  std::deque<std::string> files;
-  std::deque<std::string> folders;
+  // Paths for the open-file and folder dialogs.
+  std::deque<std::optional<std::string>> files;
+  std::deque<std::optional<std::string>> folders;
 
   std::vector<RecordedBox> boxes;
   std::vector<std::string> systemErrors;
@@ -39,27 +50,16 @@ class ScriptedHost : public Host {
   std::vector<std::string> prompts;  // titles of the dialogs and input boxes, in order
   int busyDepth = 0;
 
-  int MsgBox(const std::string& text, int style, const std::string& title) override {
-    boxes.push_back({text, style, title});
-    if ((style & 7) != 4) return vbOK;
-    if (answers.empty()) throw AnswersExhausted{};
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string&) override {
     prompts.push_back(title + "|" + prompt);
-    if (inputs.empty()) return std::nullopt;
-    auto answer = inputs.front();
-    inputs.pop_front();
-    return answer;
+    return Pop(inputs);
   }
-  std::string OpenFileDialog(const std::string&, const std::string& title) override {
+  std::optional<std::string> OpenFileDialog(const std::string&, const std::string& title) override {
     prompts.push_back(title);
     return Pop(files);
   }
-  std::string BrowseForFolder(const std::string& title) override {
+  std::optional<std::string> BrowseForFolder(const std::string& title) override {
     prompts.push_back(title);
     return Pop(folders);
   }
@@ -77,10 +77,19 @@ class ScriptedHost : public Host {
     return texts;
   }
 
+ protected:
+  std::optional<BoxAnswer> ShowBox(const std::string& text, const BoxStyle& style,
+                                   const std::string& title) override {
+    boxes.push_back({text, style, title});
+    if (style.buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    return Pop(answers);
+  }
+
  private:
-  static std::string Pop(std::deque<std::string>& queue) {
-    if (queue.empty()) return {};
-    std::string value = queue.front();
+  template <typename T>
+  static std::optional<T> Pop(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    std::optional<T> value = std::move(queue.front());
     queue.pop_front();
     return value;
   }

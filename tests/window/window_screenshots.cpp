@@ -60,10 +60,16 @@ class PictureHost : public vorpa::WindowHost {
   std::string pictureOfRunningJob;
   vorpa::MainWindow* window = nullptr;
 
-  int MsgBox(const std::string&, int style, const std::string&) override {
-    return (style & 7) == 4 ? vorpa::vbYes : vorpa::vbOK;
+ protected:
+  std::optional<vorpa::BoxAnswer> ShowBox(const std::string&, const vorpa::BoxStyle& style,
+                                          const std::string&) override {
+    return style.defaultButton;
   }
-  std::string OpenFileDialog(const std::string&, const std::string&) override { return file; }
+
+ public:
+  std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override {
+    return file;
+  }
   void ShowPercent(int16_t percent) override {
     vorpa::WindowHost::ShowPercent(percent);
     if (percent >= 45 && !pictureOfRunningJob.empty()) {

@@ -14,7 +14,6 @@ TEST(PathParts, SplitAtTheLastSeparatorOfEitherKind) {
   EXPECT_EQ(ParseFilename("C:\\Data\\File.TXT"), "File.TXT");
   EXPECT_EQ(ParsePath("C:\\Data\\File.TXT"), "c:\\data\\");
   EXPECT_EQ(ParsePath("File.txt"), "");
-  EXPECT_EQ(FolderPart("/Home/Ana/Doc.txt"), "/Home/Ana/");
 }
 
 TEST(ConvertBytesToString, PicksTheUnitAtTheThresholds) {

@@ -1,0 +1,140 @@
+// A split or join killed with SIGKILL at any point leaves no file that was not
+// there before, except complete outputs; and a FIFO among the pieces is
+// refused at once instead of hanging the join.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "join/piece_copy.h"
+#include "pieces/piece_set.h"
+#include "platform/files/posix_file.h"
+#include "split/split_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+constexpr int32_t kPieceSize = 64 << 10;
+constexpr int kPieces = 24;
+
+// Kills its own process at the given progress step (1 = the first).
+class KillingHost : public ScriptedHost {
+ public:
+  explicit KillingHost(int killAt) : left_(killAt) {}
+  void ShowPercent(int16_t percent) override {
+    if (--left_ == 0) ::raise(SIGKILL);
+    ScriptedHost::ShowPercent(percent);
+  }
+
+ private:
+  int left_;
+};
+
+struct KillingForm {
+  explicit KillingForm(int killAt) : host(killAt), form(host, settings, zip, TestForm::SysDir()) {}
+  KillingHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
+
+// Runs job in a child process; true when the child was killed.
+bool KilledInChild(const std::function<void()>& job) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    job();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void Split(int killAt, const std::string& source, const std::string& folder) {
+  KillingForm t(killAt);
+  SplitFiles(t.form, source, kPieceSize, folder, false);
+}
+
+TEST(KilledRuns, AKilledSplitLeavesNothing) {
+  TempFolder dir;
+  WriteBytes(dir / "src", Pattern(kPieceSize * kPieces - 7));
+  fs::create_directory(dir / "out");
+  // The bar shows 0 first: after the first piece, the middle one and the
+  // last one; at the full bar.
+  for (int killAt : {2, kPieces / 2, kPieces + 1, kPieces + 2}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] { Split(killAt, dir / "src", dir / "out"); }));
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+  }
+}
+
+TEST(KilledRuns, AKilledJoinLeavesNothing) {
+  TempFolder dir;
+  const Bytes source = Pattern(kPieceSize * kPieces - 7);
+  WriteBytes(dir / "src", source);
+  fs::create_directory(dir / "set");
+  {
+    TestForm t;
+    ASSERT_TRUE(SplitFiles(t.form, dir / "src", kPieceSize, dir / "set", false));
+  }
+  std::vector<PieceSource> pieces;
+  for (int k = 0; k < kPieces; ++k) pieces.push_back({ProPieceName(dir / "set/src", k), 0});
+  fs::create_directory(dir / "out");
+  // After the first piece, the middle one and the last one.
+  for (int killAt : {1, kPieces / 2, kPieces}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] {
+      KillingForm t(killAt);
+      JoinPieces(t.form, dir / "out/src", pieces, nullptr);
+    }));
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+  }
+  TestForm t;
+  ASSERT_EQ(JoinPieces(t.form, dir / "out/src", pieces, nullptr), JoinOutcome::Joined);
+  EXPECT_EQ(ReadBytes(dir / "out/src"), source);
+}
+
+TEST(KilledRuns, HiddenNamesLeftWhereFilesMustHaveNamesGoWithTheNextRun) {
+  TempFolder dir;
+  WriteBytes(dir / "src", Pattern(kPieceSize * kPieces - 7));
+  WriteBytes(dir / "next", Pattern(kPieceSize + 1));
+  fs::create_directory(dir / "out");
+  OutputFile::UseNamedTemporaries(true);
+  const bool killed = KilledInChild([&] { Split(kPieces / 2, dir / "src", dir / "out"); });
+  OutputFile::UseNamedTemporaries(false);
+  ASSERT_TRUE(killed);
+  EXPECT_FALSE(Names(dir / "out").empty());
+  // The next run is another process: this one may have seen the folder before.
+  ASSERT_FALSE(KilledInChild([&] { Split(0, dir / "next", dir / "out"); }));
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"next.000", "next.001", "next.crc"}));
+}
+
+TEST(FifoPieces, AJoinRefusesAFifoAtOnce) {
+  TempFolder dir;
+  WriteBytes(dir / "set.000", Pattern(100));
+  ASSERT_EQ(::mkfifo((dir / "set.001").c_str(), 0600), 0);
+  TestForm t;
+  // Were the open to block, the alarm would end the test run.
+  ::alarm(30);
+  const JoinOutcome outcome =
+      JoinPieces(t.form, dir / "set", {{dir / "set.000", 0}, {dir / "set.001", 0}}, nullptr);
+  ::alarm(0);
+  EXPECT_EQ(outcome, JoinOutcome::Failed);
+  EXPECT_EQ(
+      t.host.systemErrors,
+      std::vector<std::string>{dir / "set.001: not a regular file (a pipe, socket or device)"});
+  EXPECT_EQ(Names(dir.str()), (std::vector<std::string>{"set.000", "set.001"}));
+}
+
+}  // namespace
+}  // namespace vorpa
