@@ -7,6 +7,7 @@
 #include "core/utility.h"
 #include "platform/desktop/settings_store.h"
 #include "platform/files/file_queries.h"
+#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -82,6 +83,29 @@ void Form1::cancelar_Click() {
   CheckSfx.checked = false;
   CheckSfx.visible = false;
   host.StateChanged();
+}
+
+void Form1::cierra_Click() {
+  FrmOpcTop = kParkedOptionsTop;
+  host.StateChanged();
+}
+
+void Form1::Form_Resize(int screenWidth, int screenHeight) {
+  if (WindowMinimised) return;
+  WindowLeft = (screenWidth - kWindowWidth) / 2;
+  WindowTop = (screenHeight - WindowHeight) / 2;
+}
+
+void Form1::Form_Unload() {
+  WindowMinimised = true;
+  host.StateChanged();
+  vbZip.About();
+}
+
+void Form1::salir() {
+  WindowVisible = false;
+  host.StateChanged();
+  Form_Unload();
 }
 
 void Form1::SelectStartupLanguage() {

@@ -30,6 +30,9 @@ struct FormState {
   static constexpr int kCompactHeight = 2985;
   static constexpr int kExpandedHeight = 6330;
   static constexpr int kParkedOptionsTop = 7000;
+  static constexpr int kWindowWidth = 5370;
+  // The split options panel shows exactly over the main frame.
+  static constexpr int kFraMainTop = 120;
 
   int32_t PieceSize = kStartPieceSize;
   std::string CurrentFile;
@@ -50,7 +53,18 @@ struct FormState {
   bool FraMasEnabled = true;
   bool FrmOpcEnabled = true;
   int FrmOpcTop = 7350;
+  // The piece-size frame: the custom size is the one selected at design.
+  bool op138 = false;
+  bool op999 = true;
+  std::string Txt999 = " >= 0.3515625  ";
+  bool Txt999Enabled = true;
+  std::string lblsize = "MB.";
+  // The window's outer size and place on the screen, in twips.
   int WindowHeight = kCompactHeight;
+  int WindowLeft = 0;
+  int WindowTop = 0;
+  bool WindowVisible = false;
+  bool WindowMinimised = false;
   int16_t BarPercent = 0;
 
   // The selector's displayed text and the fifteen captions, in caption order.
@@ -90,6 +104,16 @@ class Form1 : public FormState {
   // Back to the start state: both lists empty, compact window, every frame
   // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
   void cancelar_Click();
+  // Parks the split options panel out of view; nothing else changes.
+  void cierra_Click();
+  // Centres the window on a screen of this size (twips), unless minimised.
+  void Form_Resize(int screenWidth, int screenHeight);
+  // Minimises the window and shows the zip component's about box, which
+  // closes by itself after three seconds.
+  void Form_Unload();
+  // The normal quit: hide the window, then unload it. The caller ends the
+  // process.
+  void salir();
 
   void SelectStartupLanguage();
   void ApplyCaptions();

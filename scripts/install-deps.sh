@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libunrar5 zip unzip python3 xvfb bc time ccache
+  libunrar5 zip unzip python3 xvfb x11-utils python3-xlib bc time ccache
   clang libclang-rt-14-dev  # the libFuzzer builds (VORPA_FUZZ=ON)
 )
 

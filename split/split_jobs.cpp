@@ -177,6 +177,28 @@ bool SplitArchive(Form1& form, const std::string& archive, const Packing& packin
 
 }  // namespace
 
+void cortavarios_Click(Form1& form) {
+  form.FrmOpcEnabled = false;
+  form.WindowHeight = FormState::kExpandedHeight;
+  form.CheckPack.checked = true;
+  form.CheckPack.enabled = false;
+  form.JobMode = "cortar";
+  form.host.StateChanged();
+}
+
+void pack_Click(Form1& form) {
+  form.FraMainEnabled = false;
+  form.CheckPack.checked = true;
+  form.CheckPack.enabled = false;
+  form.JobMode = "pack";
+  if (FileExists(JoinPath(form.systemFolder, "sfx.dll"))) {
+    form.CheckPack.visible = false;
+    form.CheckSfx.visible = true;
+  }
+  form.WindowHeight = FormState::kExpandedHeight;
+  form.host.StateChanged();
+}
+
 bool cortar_dos_Click(Form1& form) {
   form.FraMasEnabled = false;
   form.Lista1Enabled = false;

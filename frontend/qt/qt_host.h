@@ -12,6 +12,8 @@ namespace vorpa {
 class QtHost : public Host {
  public:
   explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}
+  // The window the dialogs belong to.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
 
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;

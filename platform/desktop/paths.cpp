@@ -31,6 +31,11 @@ std::string ConfigFolder() {
   return HomeFolder() + "/.config";
 }
 
+std::string CacheFolder() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return xdg;
+  return HomeFolder() + "/.cache";
+}
+
 std::string SystemFolder() {
   if (const char* dir = std::getenv("VORPA_SYSDIR"); dir && *dir) return WithSlash(dir);
   const std::filesystem::path exe = ExecutablePath();

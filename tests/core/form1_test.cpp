@@ -163,5 +163,40 @@ TEST(BoxStyles, DecodeIconButtonsAndDefault) {
   for (const Case& c : cases) EXPECT_EQ(DecodeBoxStyle(c.style), c.decoded) << c.style;
 }
 
+TEST(WindowStates, ClosingTheOptionsPanelParksItAndNothingElse) {
+  TestForm t;
+  t.form.FrmOpcTop = FormState::kFraMainTop;
+  t.form.WindowHeight = FormState::kExpandedHeight;
+  t.form.cierra_Click();
+  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+  EXPECT_EQ(t.form.WindowHeight, FormState::kExpandedHeight);
+}
+
+TEST(WindowStates, ResizeCentresTheWindowUnlessMinimised) {
+  TestForm t;
+  t.form.Form_Resize(15360, 11520);  // 1024 × 768 pixels
+  EXPECT_EQ(t.form.WindowLeft, (15360 - 5370) / 2);
+  EXPECT_EQ(t.form.WindowTop, (11520 - 2985) / 2);
+  t.form.WindowHeight = FormState::kExpandedHeight;
+  t.form.Form_Resize(15360, 11520);
+  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
+  t.form.WindowMinimised = true;
+  t.form.Form_Resize(30000, 30000);
+  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
+}
+
+TEST(WindowStates, QuitHidesMinimisesAndShowsTheAboutBox) {
+  TestForm t;
+  int aboutBoxes = 0;
+  t.zip.SetAboutHook([&] {
+    EXPECT_TRUE(t.form.WindowMinimised);
+    ++aboutBoxes;
+  });
+  t.form.WindowVisible = true;
+  t.form.salir();
+  EXPECT_FALSE(t.form.WindowVisible);
+  EXPECT_EQ(aboutBoxes, 1);
+}
+
 }  // namespace
 }  // namespace vorpa

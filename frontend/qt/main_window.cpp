@@ -1,0 +1,319 @@
+#include "frontend/qt/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "core/catalogue.h"
+#include "frontend/qt/help_page.h"
+#include "frontend/qt/size_text_box.h"
+#include "frontend/qt/window_buttons.h"
+#include "join/join_dispatcher.h"
+#include "progressbar/progress_bar.h"
+#include "split/corta_one.h"
+#include "split/piece_size.h"
+#include "split/split_jobs.h"
+
+namespace vorpa {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(MainWindow::Pixels(left), MainWindow::Pixels(top), MainWindow::Pixels(width),
+               MainWindow::Pixels(height));
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const char* title, const QRect& geometry) {
+  auto* frame = new QGroupBox(QString::fromUtf8(title), parent);
+  frame->setObjectName(QString::fromLatin1(name));
+  frame->setGeometry(geometry);
+  // Opaque, so that the split options panel hides the main frame it covers.
+  frame->setAutoFillBackground(true);
+  return frame;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const QRect& geometry) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
+void Mirror(QCheckBox* box, const CheckBoxState& state) {
+  box->setChecked(state.checked);
+  box->setEnabled(state.enabled);
+  box->setVisible(state.visible);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Form1& form) : form_(form) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromLatin1(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/window/vorpapro.png")));
+  // The design's small, narrow dialog font; the layout's sizes are made for it.
+  QFont small = font();
+  small.setPointSizeF(8);
+  small.setStretch(QFont::SemiCondensed);
+  setFont(small);
+  Build();
+  // The window sees every key first, so F1 works wherever the focus is.
+  qApp->installEventFilter(this);
+  Mirror();
+}
+
+int MainWindow::Pixels(int twips) {
+  return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+}
+
+QLabel* MainWindow::Label(QWidget* parent, const char* name, const char* text, int left, int top,
+                          int width, Qt::Alignment alignment) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(Twips(left, top, width, 225));
+  label->setAlignment(alignment);
+  return label;
+}
+
+QWidget* MainWindow::Button(QWidget* parent, const char* name, int left, int top, int width,
+                            int height, std::function<void()> onClick) {
+  QWidget* button = CreateFormButton(parent, QString::fromLatin1(name), std::move(onClick));
+  button->setGeometry(Twips(left, top, width, height));
+  return button;
+}
+
+void MainWindow::Build() {
+  auto* frame1 = Frame(this, "Frame1", "", Twips(50, 0, 5175, 5790));
+  BuildMainFrame(frame1);
+  BuildSizeFrame(frame1);
+
+  checkPack_ = CheckBox(frame1, "CheckPack", "Compress", Twips(120, 1410, 1065, 225));
+  checkSfx_ = CheckBox(frame1, "CheckSfx", "SFX-File", Twips(120, 1410, 1200, 225));
+  checkDest_ = CheckBox(frame1, "CheckDest", "Destino = Origen", Twips(1365, 1410, 1590, 225));
+  connect(checkPack_, &QCheckBox::toggled, this, [this](bool on) { form_.CheckPack.checked = on; });
+  connect(checkSfx_, &QCheckBox::toggled, this, [this](bool on) { form_.CheckSfx.checked = on; });
+  connect(checkDest_, &QCheckBox::toggled, this, [this](bool on) { form_.CheckDest.checked = on; });
+
+  cboIdioma_ = new QComboBox(frame1);
+  cboIdioma_->setObjectName(QStringLiteral("CboIdioma"));
+  cboIdioma_->setGeometry(Twips(3255, 1365, 1800, 315));
+  // A drop-down combo: its text may show a name that is not in the list.
+  cboIdioma_->setEditable(true);
+  cboIdioma_->setInsertPolicy(QComboBox::NoInsert);
+  for (const Language& language : Languages())
+    cboIdioma_->addItem(QString::fromLatin1(language.listName));
+  connect(cboIdioma_, &QComboBox::activated, this, [this](int index) {
+    form_.CboIdioma = cboIdioma_->itemText(index).toStdString();
+    form_.CboIdioma_Click();
+  });
+
+  barra2_ = new ProgressBar(frame1);
+  barra2_->setObjectName(QStringLiteral("barra2"));
+  barra2_->move(Pixels(120), Pixels(1840));
+
+  BuildOptionsPanel(frame1);
+  BuildWorkListArea(frame1);
+}
+
+void MainWindow::BuildMainFrame(QWidget* frame1) {
+  fraMain_ = Frame(frame1, "Fra_main", "", Twips(105, 120, 3100, 1170));
+  Button(fraMain_, "cortar", 200, 232, 820, 600, [this] { cortar_Click(form_); });
+  Button(fraMain_, "pegar", 1150, 225, 810, 600,
+         [this] { RunJob([this] { pegar_Click(form_); }); });
+  Button(fraMain_, "pack", 2100, 232, 820, 600, [this] { pack_Click(form_); });
+  Label(fraMain_, "lblcortar", " Cortar", 200, 860, 820);
+  Label(fraMain_, "lblpegar", " Pegar ", 1150, 860, 810);
+  Label(fraMain_, "lblpack", " Pack", 2100, 860, 820);
+}
+
+void MainWindow::BuildSizeFrame(QWidget* frame1) {
+  auto* fraSize = Frame(frame1, "FraSize", "Tamaño", Twips(3255, 120, 1800, 1170));
+  op138_ = new QRadioButton(QStringLiteral(" 100 MB."), fraSize);
+  op138_->setObjectName(QStringLiteral("op138"));
+  op138_->setGeometry(Twips(210, 375, 1425, 255));
+  op999_ = new QRadioButton(fraSize);
+  op999_->setObjectName(QStringLiteral("op999"));
+  op999_->setGeometry(Twips(210, 780, 225, 255));
+  connect(op138_, &QRadioButton::clicked, this, [this] { op138_Click(form_); });
+  connect(op999_, &QRadioButton::clicked, this, [this] {
+    op999_Click(form_);
+    txt999_->setFocus(Qt::OtherFocusReason);
+  });
+
+  txt999_ = new SizeTextBox(form_, fraSize);
+  txt999_->setObjectName(QStringLiteral("Txt999"));
+  txt999_->setGeometry(Twips(525, 750, 750, 285));
+  connect(txt999_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { form_.Txt999 = text.toStdString(); });
+  lblsize_ = Label(fraSize, "lblsize", "MB.", 1365, 795, 400, Qt::AlignLeft | Qt::AlignTop);
+}
+
+void MainWindow::BuildOptionsPanel(QWidget* frame1) {
+  frmOpc_ = Frame(frame1, "Frm_opc", "Cortar :", Twips(105, 7350, 3100, 1170));
+  Button(frmOpc_, "Cortauno", 200, 250, 795, 645, [this] {
+    RunJob([this] {
+      std::string path;
+      CortaONE(form_, path);
+    });
+  });
+  // The folder job comes with the work list.
+  Button(frmOpc_, "cortafolder", 1100, 250, 795, 645, [] {});
+  Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
+  Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); });
+  Label(frmOpc_, "cortafile", "Archivo ", 200, 880, 795);
+  Label(frmOpc_, "cortadir", "Carpeta", 1100, 880, 795);
+  Label(frmOpc_, "cortamas", "Varios", 2000, 880, 795);
+}
+
+void MainWindow::BuildWorkListArea(QWidget* frame1) {
+  fravarios_ = Frame(frame1, "Fravarios", "", Twips(75, 2475, 4950, 3195));
+  lista1_ = new QListWidget(fravarios_);
+  lista1_->setObjectName(QStringLiteral("Lista1"));
+  lista1_->setGeometry(Twips(105, 210, 3570, 2010));
+
+  auto* frame4 = Frame(fravarios_, "Frame4", "", Twips(105, 2235, 3585, 855));
+  Button(frame4, "cortar_dos", 105, 195, 660, 600,
+         [this] { RunJob([this] { cortar_dos_Click(form_); }); });
+  const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+  Label(frame4, "lbl_num", "No de Archivos : ", 855, 210, 1500, left);
+  Label(frame4, "lbl_cuantos", " 0", 2385, 210, 1100, left);
+  Label(frame4, "lbl_tam", "Tamaño :  ", 855, 525, 1500, left);
+  Label(frame4, "lbl_size", " 0", 2385, 525, 1100, left);
+
+  fraMas_ = Frame(fravarios_, "Fra_mas", "", Twips(3780, 120, 1065, 2970));
+  // +Files and +Dirs gather files with the work list.
+  Button(fraMas_, "morefiles", 105, 150, 855, 645, [] {});
+  Button(fraMas_, "moredirs", 105, 1080, 855, 645, [] {});
+  Button(fraMas_, "cancelar", 105, 2010, 855, 645, [this] { form_.cancelar_Click(); });
+  Label(fraMas_, "lbl_morefiles", "+Files", 105, 810, 855);
+  Label(fraMas_, "lbl_moredirs", "+Dirs", 105, 1740, 855);
+  Label(fraMas_, "lbl_cancelar", "Cancelar", 105, 2670, 855);
+}
+
+void MainWindow::Start() {
+  form_.WindowHeight = FormState::kCompactHeight;
+  form_.WindowVisible = true;
+  Mirror();
+  op999_->setChecked(true);
+  op999_Click(form_);
+  txt999_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::Mirror() {
+  const int height = Pixels(form_.WindowHeight - kFrameHeightTwips);
+  setFixedSize(Pixels(FormState::kWindowWidth - kFrameWidthTwips), height);
+  if (height != shownHeight_) {
+    shownHeight_ = height;
+    Centre();
+  }
+  fraMain_->setEnabled(form_.FraMainEnabled);
+  frmOpc_->setEnabled(form_.FrmOpcEnabled);
+  frmOpc_->move(frmOpc_->x(), Pixels(form_.FrmOpcTop));
+  fraMas_->setEnabled(form_.FraMasEnabled);
+  fravarios_->setVisible(form_.WindowHeight == FormState::kExpandedHeight);
+
+  op138_->setChecked(form_.op138);
+  op999_->setChecked(form_.op999);
+  if (txt999_->text().toStdString() != form_.Txt999) {
+    txt999_->setText(Q(form_.Txt999));
+    txt999_->setCursorPosition(0);  // a long text shows its beginning
+  }
+  txt999_->setEnabled(form_.Txt999Enabled);
+  lblsize_->setText(Q(form_.lblsize));
+
+  vorpa::Mirror(checkPack_, form_.CheckPack);
+  vorpa::Mirror(checkSfx_, form_.CheckSfx);
+  vorpa::Mirror(checkDest_, form_.CheckDest);
+  cboIdioma_->setEditText(Q(form_.CboIdioma));
+
+  lista1_->setEnabled(form_.Lista1Enabled);
+  if (lista1_->count() != int(form_.Lista1.size())) {
+    lista1_->clear();
+    for (const std::string& item : form_.Lista1) lista1_->addItem(Q(item));
+  }
+  for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
+  if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
+
+  if (form_.WindowMinimised && !isMinimized()) {
+    showMinimized();
+  } else if (isVisible() != form_.WindowVisible) {
+    setVisible(form_.WindowVisible);
+  }
+}
+
+void MainWindow::ApplyCaption(const FormState::Caption& caption) {
+  QWidget* control = findChild<QWidget*>(QString::fromLatin1(caption.control));
+  const QString text = Q(caption.text);
+  if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(text);
+  } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    box->setText(text);
+  } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    frame->setTitle(text);
+  }
+}
+
+void MainWindow::Centre() {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return;
+  const QRect area = shown->availableGeometry();
+  form_.Form_Resize(area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel);
+  if (!form_.WindowMinimised) {
+    move(area.x() + Pixels(form_.WindowLeft), area.y() + Pixels(form_.WindowTop));
+  }
+}
+
+void MainWindow::ShowPercent(int16_t percent) {
+  barra2_->setPercent(percent);
+  repaint();
+}
+
+void MainWindow::RunJob(const std::function<void()>& job) {
+  ++jobDepth_;
+  job();
+  --jobDepth_;
+  // A close asked for while the job ran is carried out now that it is over.
+  if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (JobRunning()) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  closeRequested_ = false;
+  form_.Form_Unload();
+  event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      ShowHelp();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::ShowHelp() {
+  OpenHelpPage(form_);
+}
+
+}  // namespace vorpa

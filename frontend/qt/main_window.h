@@ -1,0 +1,88 @@
+#pragma once
+// Form1 on screen: every control at its designed place (15 twips to the pixel),
+// showing Form1's state and handing every click to Form1's handlers. The window
+// keeps no state of its own beyond whether a job is running.
+
+#include <QWidget>
+#include <functional>
+
+#include "core/form1.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+
+namespace vorpa {
+
+class ProgressBar;
+class SizeTextBox;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kTitle = "   Vorpa Pro - Norvane";
+
+  explicit MainWindow(Form1& form);
+
+  // The start without arguments: compact, shown and centred, the custom size
+  // selected with the focus in its box.
+  void Start();
+  // Shows Form1's state: size and place, panels, enabled flags, check marks,
+  // texts and captions.
+  void Mirror();
+  // The bar shows percent, and the window repaints at once.
+  void ShowPercent(int16_t percent);
+  // While a job runs its frames stay disabled and a close request waits.
+  bool JobRunning() const { return jobDepth_ > 0; }
+
+  static int Pixels(int twips);
+  // Twips of the outer size that the window frame takes: the client area is
+  // the outer size less this.
+  static constexpr int kFrameWidthTwips = 90;
+  static constexpr int kFrameHeightTwips = 375;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void BuildMainFrame(QWidget* frame1);
+  void BuildSizeFrame(QWidget* frame1);
+  void BuildOptionsPanel(QWidget* frame1);
+  void BuildWorkListArea(QWidget* frame1);
+  QWidget* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
+                  std::function<void()> onClick);
+  QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop);
+  void RunJob(const std::function<void()>& job);
+  void ApplyCaption(const FormState::Caption& caption);
+  void Centre();
+  void ShowHelp();
+
+  Form1& form_;
+  int jobDepth_ = 0;
+  bool closeRequested_ = false;
+  int shownHeight_ = 0;
+
+  QGroupBox* fraMain_ = nullptr;
+  QGroupBox* frmOpc_ = nullptr;
+  QGroupBox* fraMas_ = nullptr;
+  QWidget* fravarios_ = nullptr;
+  QRadioButton* op138_ = nullptr;
+  QRadioButton* op999_ = nullptr;
+  SizeTextBox* txt999_ = nullptr;
+  QLabel* lblsize_ = nullptr;
+  QCheckBox* checkPack_ = nullptr;
+  QCheckBox* checkSfx_ = nullptr;
+  QCheckBox* checkDest_ = nullptr;
+  QComboBox* cboIdioma_ = nullptr;
+  QListWidget* lista1_ = nullptr;
+  ProgressBar* barra2_ = nullptr;
+};
+
+}  // namespace vorpa

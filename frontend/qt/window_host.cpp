@@ -1,0 +1,24 @@
+#include "frontend/qt/window_host.h"
+
+#include "frontend/qt/main_window.h"
+
+namespace vorpa {
+
+void WindowHost::SetWindow(MainWindow* window) {
+  window_ = window;
+  SetOwner(window);
+}
+
+void WindowHost::ShowPercent(int16_t percent) {
+  if (window_) {
+    window_->ShowPercent(percent);
+  } else {
+    QtHost::ShowPercent(percent);
+  }
+}
+
+void WindowHost::StateChanged() {
+  if (window_) window_->Mirror();
+}
+
+}  // namespace vorpa

@@ -1,0 +1,115 @@
+// Pictures of the real window for the README and the help pages, taken from
+// the X server the program runs on (scripts/screenshots.sh runs this under
+// Xvfb): compact, split options, expanded, and a one-file split caught with
+// its bar near half, in each language asked for.
+//
+// usage: window_screenshots OUTPUT_FOLDER LANGUAGE...
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/form1.h"
+#include "frontend/qt/main_window.h"
+#include "frontend/qt/window_host.h"
+#include "platform/desktop/paths.h"
+#include "startup/form_load.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace {
+
+using vorpa::testing::TempFolder;
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(20);
+  }
+}
+
+void Save(vorpa::MainWindow& window, const std::string& file) {
+  Settle();
+  const QPixmap shot = window.screen()->grabWindow(window.winId());
+  if (!shot.save(QString::fromStdString(file))) {
+    std::fprintf(stderr, "window_screenshots: cannot write %s\n", file.c_str());
+    std::exit(1);
+  }
+  std::printf("%s\n", file.c_str());
+}
+
+void Click(vorpa::MainWindow& window, const char* name) {
+  QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+  QTest::mouseClick(control, Qt::LeftButton);
+  // The pointer leaves the button, so that no button shows its hover look.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(control, &leave);
+  Settle();
+}
+
+// Answers the job's dialogs itself and takes the picture of the running job
+// when its bar first passes 45 %.
+class PictureHost : public vorpa::WindowHost {
+ public:
+  std::string file;
+  std::string pictureOfRunningJob;
+  vorpa::MainWindow* window = nullptr;
+
+  int MsgBox(const std::string&, int style, const std::string&) override {
+    return (style & 7) == 4 ? vorpa::vbYes : vorpa::vbOK;
+  }
+  std::string OpenFileDialog(const std::string&, const std::string&) override { return file; }
+  void ShowPercent(int16_t percent) override {
+    vorpa::WindowHost::ShowPercent(percent);
+    if (percent >= 45 && !pictureOfRunningJob.empty()) {
+      Save(*window, pictureOfRunningJob);
+      pictureOfRunningJob.clear();
+    }
+  }
+};
+
+void Pictures(const std::string& folder, const std::string& language) {
+  const TempFolder scratch;
+  PictureHost host;
+  vorpa::testing::MemorySettings settings;
+  settings.Set("pro", "idioma", language);
+  vorpazip::ZipUnzip zip;
+  vorpa::Form1 form(host, settings, zip, vorpa::SystemFolder());
+  vorpa::Form_Load(form, {});
+  vorpa::MainWindow window(form);
+  host.window = &window;
+  host.SetWindow(&window);
+  window.Start();
+  const std::string stem = folder + "/window-";
+  Save(window, stem + "compact-" + language + ".png");
+  Click(window, "cortar");
+  Save(window, stem + "options-" + language + ".png");
+  Click(window, "cortavarios");
+  Save(window, stem + "expanded-" + language + ".png");
+  Click(window, "cancelar");
+
+  host.file = scratch / "holidays.mkv";
+  vorpa::testing::WriteBytes(host.file, vorpa::testing::Pattern(14 * 1048576));
+  Click(window, "CheckDest");
+  Click(window, "cortar");
+  host.pictureOfRunningJob = stem + "running-" + language + ".png";
+  Click(window, "Cortauno");
+  host.SetWindow(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: window_screenshots OUTPUT_FOLDER LANGUAGE...\n");
+    return 2;
+  }
+  for (int i = 2; i < argc; ++i) Pictures(argv[1], argv[i]);
+  return 0;
+}

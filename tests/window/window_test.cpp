@@ -1,0 +1,367 @@
+// The window offscreen: its layout, its states, the size box, the languages,
+// F1, and the one-file split and the join run from its buttons with the real
+// dialogs, answered by the test.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "frontend/qt/main_window.h"
+#include "frontend/qt/window_host.h"
+#include "progressbar/progress_bar.h"
+#include "tests/support/files.h"
+#include "tests/gradientbutton/qt_support.h"
+#include "tests/support/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+using testing::TempFolder;
+
+// Collects the pages the desktop is asked to open.
+class Browser : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QUrl> opened;
+  Q_INVOKABLE void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// Answers the modal dialogs in the order they open.
+class DialogScript {
+ public:
+  using Step = std::function<void(QWidget*)>;
+
+  DialogScript() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+  void Then(Step step) { steps_.push_back(std::move(step)); }
+  bool Done() const { return steps_.empty(); }
+  std::vector<QString> boxes;  // texts of the message boxes answered
+
+  // A file, or with folder a folder, chosen in the file dialog.
+  static Step Choose(const std::string& path, bool folder = false) {
+    return [path, folder](QWidget* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      ASSERT_NE(files, nullptr);
+      if (folder) {
+        files->setDirectory(QString::fromStdString(path));
+      } else {
+        files->selectFile(QString::fromStdString(path));
+      }
+      QMetaObject::invokeMethod(files, "accept");
+    };
+  }
+  Step Press(QMessageBox::StandardButton button) {
+    return [this, button](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      boxes.push_back(box->text());
+      box->button(button)->click();
+    };
+  }
+
+ private:
+  void Answer() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool() || steps_.empty())
+      return;
+    dialog->setProperty("answered", true);
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step(dialog);
+  }
+
+  QTimer timer_;
+  std::deque<Step> steps_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    settings.Set("pro", "idioma", "esp");
+    form.ProgramPath = dir / "vorpapro";
+    form.SelectStartupLanguage();
+    form.ApplyCaptions();
+    zip.SetAboutHook([this] { ++aboutBoxes; });
+    window = std::make_unique<MainWindow>(form);
+    host.SetWindow(window.get());
+    window->Start();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  ~WindowTest() override { host.SetWindow(nullptr); }
+
+  template <class T = QWidget>
+  T* Find(const char* name) {
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Click(const char* name) {
+    QTest::mouseClick(Find(name), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  QRect Geometry(const char* name) { return Find(name)->geometry(); }
+  // Where the window's resize handling puts a window of this outer height.
+  QPoint CentredAt(int outerHeightTwips) {
+    const QRect area = window->screen()->availableGeometry();
+    return area.topLeft() + QPoint(MainWindow::Pixels((area.width() * 15 - 5370) / 2),
+                                   MainWindow::Pixels((area.height() * 15 - outerHeightTwips) / 2));
+  }
+  QString Caption(const char* name) {
+    QWidget* control = Find(name);
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* box = qobject_cast<QCheckBox*>(control)) return box->text();
+    return qobject_cast<QGroupBox*>(control)->title();
+  }
+  void Type(const QString& keys) {
+    QLineEdit* box = Find<QLineEdit>("Txt999");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, keys);
+  }
+
+  QApplication& app = lumabutton::testing::Application();
+  TempFolder dir;
+  WindowHost host;
+  testing::MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form{host, settings, zip, testing::TestForm::SysDir()};
+  std::unique_ptr<MainWindow> window;
+  int aboutBoxes = 0;
+};
+
+TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
+  EXPECT_EQ(window->windowTitle(), QString("   Vorpa Pro - Norvane"));
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->size(), QSize(352, 174));  // 5370 × 2985 twips less the window frame
+  const std::pair<const char*, QRect> places[] = {
+      {"Frame1", {3, 0, 345, 386}},      {"Fra_main", {7, 8, 207, 78}},
+      {"cortar", {13, 15, 55, 40}},      {"pegar", {77, 15, 54, 40}},
+      {"pack", {140, 15, 55, 40}},       {"FraSize", {217, 8, 120, 78}},
+      {"Txt999", {35, 50, 50, 19}},      {"CheckPack", {8, 94, 71, 15}},
+      {"CheckDest", {91, 94, 106, 15}},  {"CboIdioma", {217, 91, 120, 21}},
+      {"barra2", {8, 123, 329, 30}},     {"Frm_opc", {7, 490, 207, 78}},
+      {"cierra", {189, 7, 17, 17}},      {"Cortauno", {13, 17, 53, 43}},
+      {"Fravarios", {5, 165, 330, 213}}, {"Lista1", {7, 14, 238, 134}},
+      {"Fra_mas", {252, 8, 71, 198}},    {"cortar_dos", {7, 13, 44, 40}},
+  };
+  for (const auto& [name, place] : places) EXPECT_EQ(Geometry(name), place) << name;
+  // Compact at start: custom size chosen, its box focused and selected.
+  EXPECT_TRUE(Find<QAbstractButton>("op999")->isChecked());
+  EXPECT_TRUE(Find("Txt999")->hasFocus());
+  QTest::qWait(20);
+  EXPECT_EQ(Find<QLineEdit>("Txt999")->selectedText(), QString(" >= 0.3515625  "));
+  EXPECT_FALSE(Find("Fravarios")->isVisible());
+  EXPECT_FALSE(Find("CheckSfx")->isVisible());
+  EXPECT_EQ(window->pos(), CentredAt(2985));
+}
+
+TEST_F(WindowTest, ClicksMoveThroughTheStates) {
+  Click("cortar");
+  EXPECT_EQ(Geometry("Frm_opc").topLeft(), Geometry("Fra_main").topLeft());
+  Click("cierra");
+  EXPECT_EQ(Geometry("Frm_opc").top(), 467);  // parked at 7000 twips
+  EXPECT_EQ(window->height(), 174);
+
+  Click("cortar");
+  Click("cortavarios");
+  EXPECT_EQ(window->height(), 397);  // 6330 twips
+  EXPECT_TRUE(Find("Fravarios")->isVisible());
+  EXPECT_FALSE(Find("Frm_opc")->isEnabled());
+  EXPECT_TRUE(Find<QCheckBox>("CheckPack")->isChecked());
+  EXPECT_FALSE(Find("CheckPack")->isEnabled());
+  EXPECT_EQ(window->pos(), CentredAt(6330));
+
+  Click("cancelar");
+  EXPECT_EQ(window->height(), 174);
+  EXPECT_EQ(window->pos(), CentredAt(2985));
+  EXPECT_FALSE(Find("Fravarios")->isVisible());
+  EXPECT_TRUE(Find("Frm_opc")->isEnabled());
+  EXPECT_EQ(Geometry("Frm_opc").top(), 467);
+  EXPECT_FALSE(Find<QCheckBox>("CheckPack")->isChecked());
+  EXPECT_TRUE(Find("CheckPack")->isEnabled());
+
+  Click("pack");
+  EXPECT_FALSE(Find("Fra_main")->isEnabled());
+  EXPECT_EQ(window->height(), 397);
+  Click("cancelar");
+  EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
+TEST_F(WindowTest, SizeBoxTakesOnlyWhatASizeCanHold) {
+  QLineEdit* box = Find<QLineEdit>("Txt999");
+  Type("1a.2-.5");
+  EXPECT_EQ(box->text(), QString("1.25"));
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), QString("1.2"));
+  QApplication::clipboard()->setText(QStringLiteral("x3.3 MB"));
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), QString("1.233"));
+
+  struct Case {
+    const char* typed;
+    int32_t bytes;
+    const char* shown;
+  };
+  const Case cases[] = {{"0.5", 524288, "0.5"},
+                        {"0.3", 1426063, "1.38"},
+                        {"2.999", 3135242, "2.99"},
+                        {"", 1426063, "1.38"},
+                        {".", 1426063, "1.38"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(QString::fromLatin1(c.typed));
+    Click("cortar");
+    EXPECT_EQ(form.PieceSize, c.bytes);
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    Click("cierra");
+  }
+  Click("op138");
+  EXPECT_EQ(box->text(), QString());
+  EXPECT_FALSE(box->isEnabled());
+  Click("cortar");
+  EXPECT_EQ(form.PieceSize, 104857600);
+  Click("op999");
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_TRUE(box->hasFocus());
+}
+
+TEST_F(WindowTest, PickingALanguageSwitchesEveryCaption) {
+  auto* languages = Find<QComboBox>("CboIdioma");
+  EXPECT_EQ(languages->currentText(), QString("Castellano"));
+  languages->setCurrentIndex(2);
+  emit languages->activated(2);
+  EXPECT_EQ(settings.Get("pro", "idioma"), "ing");
+  const std::pair<const char*, const char*> english[] = {
+      {"lblcortar", "Split"},          {"lblpegar", "Join"},       {"FraSize", "Size"},
+      {"CheckDest", "Target, Source"}, {"lbl_cancelar", "Cancel"}, {"Frm_opc", "Split"},
+      {"cortafile", "File"},           {"cortadir", "Directory"},  {"cortamas", "Some files"},
+      {"lbl_num", "No of files"},
+  };
+  for (const auto& [name, text] : english) EXPECT_EQ(Caption(name), QString(text)) << name;
+  EXPECT_EQ(Caption("CheckPack"), QString("Compress"));  // not in the catalogue
+  languages->setCurrentIndex(0);
+  emit languages->activated(0);
+  EXPECT_EQ(Caption("lblcortar"), QString("Cortar"));
+  EXPECT_EQ(Caption("FraSize"), QString::fromUtf8("Tamaño"));
+}
+
+TEST_F(WindowTest, ProgressAbove100ShowsFull) {
+  double percent = 150;
+  form.DrawPercent(percent);
+  EXPECT_EQ(percent, 100);
+  EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 100);
+}
+
+TEST_F(WindowTest, F1WritesThePageOfTheLanguageAndOpensIt) {
+  Browser browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+  const TempFolder cache;
+  ::setenv("XDG_CACHE_HOME", cache.str().c_str(), 1);
+
+  QTest::keyClick(Find("Txt999"), Qt::Key_F1);
+  const std::string page = dir / "vorpapro.htm";
+  EXPECT_NE(testing::ReadText(page).find("lang=\"es\""), std::string::npos);
+  ASSERT_EQ(browser.opened.size(), 1u);
+  EXPECT_EQ(browser.opened[0], QUrl::fromLocalFile(QString::fromStdString(page)));
+
+  form.CboIdioma = "English";
+  form.CboIdioma_Click();
+  QTest::keyClick(Find("CboIdioma"), Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_NE(testing::ReadText(page).find("lang=\"en\""), std::string::npos);
+  EXPECT_NE(testing::ReadText(page).find("data:image/png;base64,"), std::string::npos);
+  EXPECT_NE(testing::ReadText(page).find("<style>"), std::string::npos);
+
+  // A program folder that cannot be written: the page goes to the cache.
+  form.ProgramPath = dir / "missing/vorpapro";
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_TRUE(std::filesystem::exists(cache / "vorpa/vorpapro.htm"));
+  EXPECT_EQ(browser.opened.size(), 3u);
+
+  // Nowhere to write: the reason in a box, nothing opened.
+  testing::WriteText(cache / "file", "");
+  ::setenv("XDG_CACHE_HOME", (cache / "file").c_str(), 1);
+  DialogScript script;
+  script.Then(script.Press(QMessageBox::Ok));
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_TRUE(script.boxes[0].contains("Not a directory")) << script.boxes[0].toStdString();
+  EXPECT_EQ(browser.opened.size(), 3u);
+  ::unsetenv("XDG_CACHE_HOME");
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
+  const std::string source = dir / "holidays.mkv";
+  testing::WriteBytes(source, testing::Pattern(3 * 1048576 + 17));
+  DialogScript script;
+  script.Then(DialogScript::Choose(source));
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("CheckDest");
+  Click("cortar");  // the design text falls back to 1.38 MB pieces
+  Click("Cortauno");
+  EXPECT_TRUE(script.Done());
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_TRUE(script.boxes[0].contains("fue procesado")) << script.boxes[0].toStdString();
+  for (const char* piece : {".000", ".001", ".002", ".crc"}) {
+    EXPECT_TRUE(std::filesystem::exists(source + piece)) << piece;
+  }
+  EXPECT_EQ(Geometry("Frm_opc").top(), 467);
+  EXPECT_TRUE(Find("Frm_opc")->isEnabled());
+  EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 0);
+
+  const TempFolder out;
+  Click("CheckDest");
+  script.Then(DialogScript::Choose(source + ".000"));
+  script.Then(DialogScript::Choose(out.str(), true));
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("pegar");
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(testing::ReadBytes(out / "holidays.mkv"), testing::ReadBytes(source));
+  EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
+TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
+  DialogScript script;
+  bool openDuringJob = false;
+  script.Then([&](QWidget* dialog) {
+    window->close();
+    QApplication::processEvents();
+    openDuringJob = window->isVisible() && window->JobRunning() && aboutBoxes == 0;
+    qobject_cast<QFileDialog*>(dialog)->reject();
+  });
+  Click("cortar");
+  Click("Cortauno");
+  EXPECT_TRUE(openDuringJob);
+  QTest::qWait(50);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(form.WindowMinimised);
+  EXPECT_EQ(aboutBoxes, 1);
+}
+
+}  // namespace
+}  // namespace vorpa
+
+#include "window_test.moc"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X server, checks that its window is
+# mapped at the compact size under its title, closes it as a user would and
+# expects a clean exit.
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+title='   Vorpa Pro - Norvane'
+
+if [ -z "${VORPA_ON_XVFB:-}" ]; then
+  export VORPA_ON_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+  XDG_CACHE_HOME=$scratch/cache VORPA_UI=gui
+unset QT_QPA_PLATFORM
+
+"$program" &
+pid=$!
+info=
+for _ in $(seq 100); do
+  if info=$(xwininfo -name "$title" 2>/dev/null) && grep -q 'IsViewable' <<<"$info"; then break; fi
+  info=
+  sleep 0.1
+done
+if [ -z "$info" ]; then
+  echo "no window titled '$title' was mapped"
+  kill "$pid"
+  exit 1
+fi
+width=$(awk '/Width:/ {print $2}' <<<"$info")
+height=$(awk '/Height:/ {print $2}' <<<"$info")
+echo "mapped: ${width}x${height}"
+if [ "$width" != 352 ] || [ "$height" != 174 ]; then
+  echo "expected the compact size 352x174"
+  kill "$pid"
+  exit 1
+fi
+
+/usr/bin/python3 "$here/close_window.py" "$title"
+# The about box stays three seconds before the program ends.
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not end after its window was closed"
+  kill "$pid"
+  exit 1
+fi
+wait "$pid"
+echo "closed cleanly"
