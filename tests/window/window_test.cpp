@@ -26,8 +26,8 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "progressbar/progress_bar.h"
-#include "tests/support/files.h"
 #include "tests/gradientbutton/qt_support.h"
+#include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
 namespace vorpa {
