@@ -51,6 +51,9 @@ struct FormState {
   CheckBoxState CheckSfx{false, true, false};
   std::vector<std::string> Lista1;
   std::vector<std::string> Lista2;
+  // The totals under the work list, as shown.
+  std::string lbl_cuantos = " 0";
+  std::string lbl_size = " 0";
   bool Lista1Enabled = true;
   bool FraMainEnabled = true;
   bool FraMasEnabled = true;
@@ -104,7 +107,7 @@ class Form1 : public FormState {
   // The "Target file (…) already exists. Overwrite it?" question; true on Yes.
   bool ConfirmOverwrite(const std::string& target);
 
-  // Back to the start state: both lists empty, compact window, every frame
+  // Back to the start state: both lists empty and their totals zero, compact window, every frame
   // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
   void cancelar_Click();
   // Parks the split options panel out of view; nothing else changes.

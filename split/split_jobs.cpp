@@ -6,6 +6,7 @@
 
 #include "core/titles.h"
 #include "core/utility.h"
+#include "core/work_list.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
@@ -19,6 +20,8 @@ namespace vorpa {
 namespace {
 
 constexpr int kFolderAttribute = 16;
+// The folder job's closing boxes carry the title with two spaces.
+constexpr const char* kFolderJobTitle = "  Vorpa Pro 3";
 
 // When the chosen folder cannot be written the archive goes to the home
 // folder as vorpa_ + month, day, hour, minute (7 March 09:05 → vorpa_3795).
@@ -152,19 +155,19 @@ void ReportPacked(Form1& form, const std::string& archive) {
                    vbInformation, kFixedTitle);
 }
 
+// Cuts the packed archive into its folder; the archive itself never stays.
+bool CutPacked(Form1& form, const std::string& archive, const Packing& packing) {
+  BusyGuard busy(form.host);
+  const ScopedRemoval packedArchive(archive);
+  if (packing.made) return SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
+  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  return false;
+}
+
 bool SplitArchive(Form1& form, const std::string& archive, const Packing& packing) {
-  bool ok = false;
-  {
-    BusyGuard busy(form.host);
-    const ScopedRemoval packedArchive(archive);
-    DeleteIfExists(archive + ".exe");
-    DeleteStalePieces(archive);
-    if (packing.made) {
-      ok = SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
-    } else {
-      form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-    }
-  }
+  DeleteIfExists(archive + ".exe");
+  DeleteStalePieces(archive);
+  const bool ok = CutPacked(form, archive, packing);
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
     form.host.MsgBox(form.LoadMessage(33) + shown + form.LoadMessage(34), vbInformation,
@@ -176,7 +179,84 @@ bool SplitArchive(Form1& form, const std::string& archive, const Packing& packin
   return ok;
 }
 
+// The folder to cut, asked until one is chosen (empty: the user gave up).
+std::string AskFolderToCut(Form1& form) {
+  for (;;) {
+    const auto folder = form.host.BrowseForFolder(form.LoadMessage(1));
+    if (folder && !folder->empty()) return *folder;
+    if (form.host.MsgBox(form.LoadMessage(2) + "\r\n\r\n" + form.LoadMessage(3),
+                         vbYesNoQuestionNoDefault, form.LoadMessage(4)) != BoxAnswer::No) {
+      return {};
+    }
+  }
+}
+
+// Lista1 filled with the files of a chosen folder's tree; empty when the user
+// gave up.
+std::string GatherFolder(Form1& form) {
+  constexpr int kYesNoNoDefault = 4 + 256;
+  for (;;) {
+    const std::string folder = AskFolderToCut(form);
+    if (folder.empty()) return {};
+    {
+      BusyGuard busy(form.host);
+      form.Lista1.clear();
+      AddFolderTree(form, folder, false);
+    }
+    if (!form.Lista1.empty()) return folder;
+    if (form.host.MsgBox(form.LoadMessage(5) + "\r\n\r\n" + form.LoadMessage(3), kYesNoNoDefault,
+                         form.LoadMessage(4)) != BoxAnswer::No) {
+      return {};
+    }
+  }
+}
+
+bool PackAndCutFolder(Form1& form, const std::string& folder) {
+  int64_t total = 0;
+  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  if (form.PieceSize >= total) {
+    form.host.MsgBox(form.LoadMessage(6), vbCritical, form.LoadMessage(7));
+    return false;
+  }
+  form.OutputFolder = form.qdir();
+  if (Trim(form.TargetFolder).empty()) return false;
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  base = FileNameOf(base);
+  DeleteIfExists(JoinPath(form.OutputFolder, base + ".exe"));
+  std::string archive = JoinPath(form.OutputFolder, base + "_kel");
+  DeleteStalePieces(archive);
+  const Packing packing = PackList(form, archive, false);
+  const bool ok = CutPacked(form, archive, packing);
+  if (ok) {
+    form.host.MsgBox(form.LoadMessage(11) + folder + form.LoadMessage(12), vbInformation,
+                     kFolderJobTitle);
+    form.ShowPercent(0);
+  } else {
+    form.host.MsgBox(form.LoadMessage(14), vbInformation, kFolderJobTitle);
+  }
+  return ok;
+}
+
 }  // namespace
+
+bool cortafolder_Click(Form1& form) {
+  form.CheckDest.checked = false;
+  form.FrmOpcEnabled = false;
+  form.CheckPack.checked = true;
+  form.CheckPack.enabled = false;
+  form.host.StateChanged();
+  const std::string folder = GatherFolder(form);
+  const bool ok = !folder.empty() && PackAndCutFolder(form, folder);
+  // The folder's files were the job's alone: left in the list they would
+  // join the next list job unseen.
+  form.Lista1.clear();
+  RefreshTotals(form);
+  form.FrmOpcEnabled = true;
+  form.FrmOpcTop = FormState::kParkedOptionsTop;
+  form.host.StateChanged();
+  return ok;
+}
 
 void cortavarios_Click(Form1& form) {
   form.FrmOpcEnabled = false;

@@ -13,6 +13,11 @@ void cortavarios_Click(Form1& form);
 // component folder, Sfx-File takes Compress's place.
 void pack_Click(Form1& form);
 
+// The folder job: asks for a folder, packs its whole tree into one archive
+// named after it and cuts that into the destination asked for. True when the
+// job succeeded.
+bool cortafolder_Click(Form1& form);
+
 // Runs the prepared list job over Lista1 (JobMode "cortar": pack and split;
 // "pack": pack only). True when the job succeeded. Throws EndAtOnce when no
 // name is given for the archive of a split.

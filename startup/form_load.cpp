@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/utility.h"
+#include "core/work_list.h"
 #include "join/classic_joiner.h"
 #include "join/pro_joiner.h"
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
 #include "platform/desktop/association.h"
 #include "platform/files/file_queries.h"
-#include "platform/files/folder_walk.h"
 #include "platform/files/posix_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
@@ -145,18 +145,13 @@ JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries)
     if (attributes == 16 || attributes == 17 || attributes == 18) {
       form.Lista1.clear();
       form.Lista2.clear();
-      AddFolderTree(form, entry);
+      AddFolderTree(form, entry, false);
     } else if ((attributes == 32 || attributes == 33 || attributes == 34) && FileExists(entry)) {
       form.Lista1.push_back(LongName(entry));
     }
   }
   form.JobMode = "cortar";
   return JobOutcome::Quit(cortar_dos_Click(form));
-}
-
-void AddFolderTree(Form1& form, const std::string& folder) {
-  form.Lista2.clear();
-  for (std::string& file : FilesBelow(folder)) form.Lista1.push_back(std::move(file));
 }
 
 }  // namespace vorpa

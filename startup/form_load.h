@@ -26,8 +26,4 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths);
 JobOutcome DispatchOne(Form1& form, const std::string& entry);
 JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries);
 
-// Every file of folder and its subfolders (FilesBelow), appended to Lista1
-// without a duplicate check; the folder queue Lista2 is left empty.
-void AddFolderTree(Form1& form, const std::string& folder);
-
 }  // namespace vorpa

@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "core/catalogue.h"
 #include "core/job_outcome.h"
 #include "core/titles.h"
+#include "core/work_list.h"
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/size_text_box.h"
 #include "frontend/qt/window_buttons.h"
@@ -172,8 +175,8 @@ void MainWindow::BuildOptionsPanel(QWidget* frame1) {
       CortaONE(form_, path);
     });
   });
-  // The folder job comes with the work list.
-  Button(frmOpc_, "cortafolder", 1100, 250, 795, 645, [] {});
+  Button(frmOpc_, "cortafolder", 1100, 250, 795, 645,
+         [this] { RunJob([this] { cortafolder_Click(form_); }); });
   Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
   Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); });
   Label(frmOpc_, "cortafile", "Archivo ", 200, 880, 795);
@@ -186,20 +189,29 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
   lista1_ = new QListWidget(fravarios_);
   lista1_->setObjectName(QStringLiteral("Lista1"));
   lista1_->setGeometry(Twips(105, 210, 3570, 2010));
+  lista1_->setToolTip(QStringLiteral(" Doble-Click = Delete "));
+  // Drops are taken by the window's event filter, never by the list's own
+  // item moving.
+  lista1_->setAcceptDrops(true);
+  lista1_->viewport()->setAcceptDrops(true);
+  lista1_->viewport()->installEventFilter(this);
+  connect(lista1_, &QListWidget::itemDoubleClicked, this,
+          [this] { Lista1_DblClick(form_, lista1_->currentRow()); });
 
   auto* frame4 = Frame(fravarios_, "Frame4", "", Twips(105, 2235, 3585, 855));
   Button(frame4, "cortar_dos", 105, 195, 660, 600,
          [this] { RunJob([this] { cortar_dos_Click(form_); }); });
   const auto left = Qt::AlignLeft | Qt::AlignVCenter;
   Label(frame4, "lbl_num", "No de Archivos : ", 855, 210, 1500, left);
-  Label(frame4, "lbl_cuantos", " 0", 2385, 210, 1100, left);
+  lblCuantos_ = Label(frame4, "lbl_cuantos", " 0", 2385, 210, 1100, left);
   Label(frame4, "lbl_tam", "Tamaño :  ", 855, 525, 1500, left);
-  Label(frame4, "lbl_size", " 0", 2385, 525, 1100, left);
+  lblSize_ = Label(frame4, "lbl_size", " 0", 2385, 525, 1100, left);
 
   fraMas_ = Frame(fravarios_, "Fra_mas", "", Twips(3780, 120, 1065, 2970));
-  // +Files and +Dirs gather files with the work list.
-  Button(fraMas_, "morefiles", 105, 150, 855, 645, [] {});
-  Button(fraMas_, "moredirs", 105, 1080, 855, 645, [] {});
+  Button(fraMas_, "morefiles", 105, 150, 855, 645,
+         [this] { RunJob([this] { morefiles_Click(form_); }); });
+  Button(fraMas_, "moredirs", 105, 1080, 855, 645,
+         [this] { RunJob([this] { moredirs_Click(form_); }); });
   Button(fraMas_, "cancelar", 105, 2010, 855, 645, [this] { form_.cancelar_Click(); });
   Label(fraMas_, "lbl_morefiles", "+Files", 105, 810, 855);
   Label(fraMas_, "lbl_moredirs", "+Dirs", 105, 1740, 855);
@@ -243,10 +255,9 @@ void MainWindow::Mirror() {
   cboIdioma_->setEditText(Q(form_.CboIdioma));
 
   lista1_->setEnabled(form_.Lista1Enabled);
-  if (lista1_->count() != int(form_.Lista1.size())) {
-    lista1_->clear();
-    for (const std::string& item : form_.Lista1) lista1_->addItem(Q(item));
-  }
+  MirrorList();
+  lblCuantos_->setText(Q(form_.lbl_cuantos));
+  lblSize_->setText(Q(form_.lbl_size));
   for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
   if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
 
@@ -255,6 +266,20 @@ void MainWindow::Mirror() {
   } else if (isVisible() != form_.WindowVisible) {
     setVisible(form_.WindowVisible);
   }
+}
+
+void MainWindow::MirrorList() {
+  const int shown = lista1_->count();
+  const int listed = static_cast<int>(form_.Lista1.size());
+  // A growing list only gains entries at its end: those are added, so that a
+  // large gathering shows as it goes without refilling the view each time.
+  const bool grown = shown <= listed &&
+                     (shown == 0 || lista1_->item(shown - 1)->text() == Q(form_.Lista1[shown - 1]));
+  if (grown && shown == listed) return;
+  if (!grown) lista1_->clear();
+  QStringList added;
+  for (int k = lista1_->count(); k < listed; ++k) added << Q(form_.Lista1[k]);
+  lista1_->addItems(added);
 }
 
 void MainWindow::ApplyCaption(const FormState::Caption& caption) {
@@ -311,6 +336,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lista1_->viewport()) return ListEvent(event);
+  if (watched == lista1_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    Lista1_DblClick(form_, lista1_->currentRow());
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this) {
@@ -319,6 +350,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::ListEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!drag->mimeData()->hasUrls()) return false;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasUrls()) return false;
+      std::vector<std::string> paths;
+      for (const QUrl& url : drop->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+      }
+      drop->acceptProposedAction();
+      // The file manager waits for the drop to end: the gathering runs after.
+      QTimer::singleShot(
+          0, this, [this, paths] { RunJob([this, &paths] { Lista1_OLEDragDrop(form_, paths); }); });
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void MainWindow::ShowHelp() {

@@ -58,6 +58,9 @@ class MainWindow : public QWidget {
   QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top, int width,
                 Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop);
   void RunJob(const std::function<void()>& job);
+  void MirrorList();
+  // Drops of files and folders from a file manager onto the work list.
+  bool ListEvent(QEvent* event);
   void ApplyCaption(const FormState::Caption& caption);
   void Centre();
   void ShowHelp();
@@ -80,6 +83,8 @@ class MainWindow : public QWidget {
   QCheckBox* checkDest_ = nullptr;
   QComboBox* cboIdioma_ = nullptr;
   QListWidget* lista1_ = nullptr;
+  QLabel* lblCuantos_ = nullptr;
+  QLabel* lblSize_ = nullptr;
   ProgressBar* barra2_ = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "platform/files/file_descriptor.h"
@@ -47,22 +46,35 @@ Listing List(FileDescriptor dir) {
 
 }  // namespace
 
-std::vector<std::string> FilesBelow(const std::string& folder) {
-  std::vector<std::string> files;
-  std::set<std::pair<dev_t, ino_t>> visited;
-  std::vector<std::string> queue{folder};
-  for (size_t k = 0; k < queue.size(); ++k) {
-    const std::string path = queue[k];
-    // The folder the user chose may itself be a link; the ones found below it
-    // are opened only when they are folders themselves.
-    FileDescriptor dir(
-        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (k == 0 ? 0 : O_NOFOLLOW)));
+void FolderWalk::AddRoot(const std::string& folder) {
+  queue_.push_back({folder, true});
+}
+
+bool FolderWalk::Next(std::vector<std::string>& files) {
+  files.clear();
+  while (next_ < queue_.size()) {
+    const Queued folder = queue_[next_++];
+    FileDescriptor dir(::open(folder.path.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.root ? 0 : O_NOFOLLOW)));
     struct stat st {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0) continue;
-    if (!visited.insert({st.st_dev, st.st_ino}).second) continue;
+    if (!visited_.insert({st.st_dev, st.st_ino}).second) continue;
     const Listing listing = List(std::move(dir));
-    for (const std::string& name : listing.files) files.push_back(JoinPath(path, name));
-    for (const std::string& name : listing.folders) queue.push_back(JoinPath(path, name));
+    for (const std::string& name : listing.files) files.push_back(JoinPath(folder.path, name));
+    for (const std::string& name : listing.folders) {
+      queue_.push_back({JoinPath(folder.path, name), false});
+    }
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  FolderWalk walk;
+  walk.AddRoot(folder);
+  std::vector<std::string> files;
+  for (std::vector<std::string> found; walk.Next(found);) {
+    files.insert(files.end(), found.begin(), found.end());
   }
   return files;
 }

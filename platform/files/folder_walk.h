@@ -1,17 +1,42 @@
 #pragma once
 // The walk of a folder tree that gathers files for a job.
 
+#include <sys/types.h>
+
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorpa {
 
-// Every file below folder, breadth first: the folder's own files in name
+// A breadth-first walk taken one folder at a time, so that a caller can keep
+// a window painted between folders. Each folder's own files come in name
 // order, then its subfolders' in turn, level by level. Names starting with "."
 // are left out, and so are pipes, sockets and devices. A symbolic link to a
-// folder is never entered, and each folder is visited once, so links and bind
-// mounts can neither loop the walk nor carry it outside the tree; a link to a
-// file is listed under its own name and packs as the file it names.
+// folder below a root is never entered, and each folder is visited once (over
+// all roots), so links and bind mounts can neither loop the walk nor carry it
+// outside the tree; a link to a file is listed under its own name and packs as
+// the file it names.
+class FolderWalk {
+ public:
+  // A root may itself be a link: it is the folder the user chose.
+  void AddRoot(const std::string& folder);
+  // Lists the next folder's files into files (cleared first); false once the
+  // walk is over.
+  bool Next(std::vector<std::string>& files);
+
+ private:
+  struct Queued {
+    std::string path;
+    bool root;
+  };
+  std::vector<Queued> queue_;
+  size_t next_ = 0;
+  std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+// Every file below folder, in the walk's order.
 std::vector<std::string> FilesBelow(const std::string& folder);
 
 }  // namespace vorpa

@@ -88,6 +88,74 @@ TEST(ListJob, SeveralFilesArePackedAndCut) {
   EXPECT_TRUE(t.form.Lista1.empty());
 }
 
+TEST(ListJob, FilesOfSeveralFoldersAskForTheFolderAndAreZipped) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "x");
+  fs::create_directories(dir / "y");
+  fs::create_directories(dir / "out");
+  WriteRandom(dir / "x/a", 300);
+  WriteRandom(dir / "y/b", 400);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "x/a", dir / "y/b"};
+  t.form.CheckDest.checked = true;
+  t.form.JobMode = "pack";
+  t.host.inputs = {std::string("backup.rar")};
+  t.host.folders = {dir / "out"};
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_TRUE(t.host.folders.empty());  // the destination was asked for
+  EXPECT_TRUE(fs::exists(dir / "out/backup.zip"));
+  EXPECT_FALSE(fs::exists(dir / "out/backup.rar"));
+}
+
+TEST(FolderJob, NamesItsSetAfterTheFolder) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "photos/2023");
+  fs::create_directories(dir / "out");
+  WriteRandom(dir / "photos/a.jpg", 3000);
+  WriteRandom(dir / "photos/2023/b.jpg", 4000);
+  fs::create_directory_symlink(dir / "photos", dir / "photos/2023/loop");
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  t.form.PieceSize = 4096;
+  t.host.folders = {dir / "photos/", dir / "out"};
+  ASSERT_TRUE(cortafolder_Click(t.form));
+  EXPECT_EQ(t.host.Texts().back(), "The directory  " + dir / "photos/" + "  was processed !");
+  for (const char* name : {"photos_kel.000", "photos_kel.001", "photos_kel.crc"}) {
+    EXPECT_TRUE(fs::exists(dir / (std::string("out/") + name))) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out/photos_kel"));
+  EXPECT_FALSE(t.form.CheckDest.checked);
+  EXPECT_TRUE(t.form.Lista1.empty());
+  EXPECT_TRUE(t.form.FrmOpcEnabled);
+  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+}
+
+TEST(FolderJob, QuestionsAskAgainOnNoAndEndOnYes) {
+  TempFolder dir;
+  fs::create_directories(dir / "empty");
+  fs::create_directories(dir / "small");
+  WriteRandom(dir / "small/a", 10);
+  TestForm t("ing");
+  // No folder: No asks again; an empty folder: No asks again; then too small.
+  t.host.folders = {std::nullopt, dir / "empty", dir / "small"};
+  t.host.answers = {BoxAnswer::No, BoxAnswer::No};
+  EXPECT_FALSE(cortafolder_Click(t.form));
+  ASSERT_EQ(t.host.boxes.size(), 3U);
+  EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestionNoDefault));
+  EXPECT_EQ(t.host.boxes[1].style.icon, BoxIcon::None);
+  EXPECT_EQ(t.host.boxes[2].style.icon, BoxIcon::Critical);
+  EXPECT_TRUE(t.form.Lista1.empty());
+
+  t.host.boxes.clear();
+  t.host.folders = {std::nullopt};
+  t.host.answers = {BoxAnswer::Yes};
+  EXPECT_FALSE(cortafolder_Click(t.form));
+  EXPECT_EQ(t.host.boxes.size(), 1U);
+  EXPECT_TRUE(t.form.FrmOpcEnabled);
+}
+
 TEST(ListJob, OneFileIsPackedNextToItself) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;

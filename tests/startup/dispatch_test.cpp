@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/work_list.h"
 #include "startup/form_load.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -209,7 +210,7 @@ TEST(SeveralPaths, AFolderEmptiesTheListFirst) {
   Touch(dir / "tree/sub/deeper/d");
   Touch(dir / "tree/sub/c");
   TestForm t;
-  AddFolderTree(t.form, dir / "tree");
+  AddFolderTree(t.form, dir / "tree", false);
   EXPECT_EQ(t.form.Lista1,
             (std::vector<std::string>{dir / "tree/a", dir / "tree/b", dir / "tree/sub/c",
                                       dir / "tree/sub/deeper/d"}));

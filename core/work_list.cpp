@@ -1,0 +1,161 @@
+#include "core/work_list.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+#include "core/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/folder_walk.h"
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+constexpr int kFolderAttribute = 16;
+
+// Shows the list as it grows and keeps the window painted while a large tree
+// is gathered. The list's buttons and the list itself are locked meanwhile, so
+// nothing but the gathering changes Lista1.
+class Gathering {
+ public:
+  explicit Gathering(Form1& form)
+      : form_(form), fraMas_(form.FraMasEnabled), lista1_(form.Lista1Enabled) {
+    form_.FraMasEnabled = false;
+    form_.Lista1Enabled = false;
+    Show();
+  }
+  ~Gathering() {
+    form_.FraMasEnabled = fraMas_;
+    form_.Lista1Enabled = lista1_;
+    form_.Lista2.clear();
+    RefreshTotals(form_);
+  }
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+
+  void Tick() {
+    if (std::chrono::steady_clock::now() - shown_ >= kRepaint) Show();
+  }
+
+ private:
+  // Well under the tenth of a second after which a window looks stuck.
+  static constexpr std::chrono::milliseconds kRepaint{50};
+
+  void Show() {
+    form_.host.StateChanged();
+    form_.host.DoEvents();
+    shown_ = std::chrono::steady_clock::now();
+  }
+
+  Form1& form_;
+  const bool fraMas_;
+  const bool lista1_;
+  std::chrono::steady_clock::time_point shown_;
+};
+
+// The entries already listed, as a list's duplicate check compares them: a
+// set instead of a scan of the whole list for every new path.
+class Listed {
+ public:
+  Listed(const std::vector<std::string>& list, bool anyCase) : anyCase_(anyCase) {
+    for (const std::string& entry : list) keys_.insert(Key(entry));
+  }
+  // true when path was not listed yet; it is listed from now on.
+  bool Add(const std::string& path) { return keys_.insert(Key(path)).second; }
+
+ private:
+  std::string Key(const std::string& path) const { return anyCase_ ? ToLower(path) : path; }
+
+  bool anyCase_;
+  std::unordered_set<std::string> keys_;
+};
+
+// Walks every root, appending the files that listed (when given) lets in.
+void Gather(Form1& form, Gathering& gathering, FolderWalk& walk, Listed* listed) {
+  for (std::vector<std::string> files; walk.Next(files);) {
+    for (std::string& file : files) {
+      if (!listed || listed->Add(file)) form.Lista1.push_back(std::move(file));
+    }
+    gathering.Tick();
+  }
+}
+
+void LockCompress(Form1& form) {
+  form.CheckPack.checked = true;
+  form.CheckPack.enabled = false;
+}
+
+}  // namespace
+
+void RefreshTotals(Form1& form) {
+  if (form.Lista1.empty()) {
+    form.lbl_cuantos = "0";
+    form.lbl_size = "0";
+    return;
+  }
+  int64_t total = 0;
+  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  form.lbl_cuantos = ThousandsText(static_cast<int64_t>(form.Lista1.size()));
+  form.lbl_size = SizeText(total);
+}
+
+void morefiles_Click(Form1& form) {
+  const auto answer = form.host.OpenFileDialog("*.*|*.*", form.LoadMessage(45));
+  if (!answer || answer->empty()) return;
+  LockCompress(form);
+  form.CurrentFile = TrimAtNull(*answer);
+  if (std::find(form.Lista1.begin(), form.Lista1.end(), form.CurrentFile) == form.Lista1.end()) {
+    form.Lista1.push_back(form.CurrentFile);
+  }
+  RefreshTotals(form);
+  form.host.StateChanged();
+}
+
+void moredirs_Click(Form1& form) {
+  const auto answer = form.host.BrowseForFolder(form.LoadMessage(44));
+  if (!answer || answer->empty()) return;
+  LockCompress(form);
+  AddFolderTree(form, *answer, true);
+  form.host.StateChanged();
+}
+
+void AddFolderTree(Form1& form, const std::string& folder, bool check) {
+  Gathering gathering(form);
+  FolderWalk walk;
+  walk.AddRoot(folder);
+  if (check) {
+    Listed listed(form.Lista1, false);
+    Gather(form, gathering, walk, &listed);
+  } else {
+    Gather(form, gathering, walk, nullptr);
+  }
+}
+
+void Lista1_OLEDragDrop(Form1& form, const std::vector<std::string>& paths) {
+  Gathering gathering(form);
+  Listed files(form.Lista1, true);
+  Listed folders(form.Lista2, true);
+  for (const std::string& path : paths) {
+    const int attributes = FileAttributes(path);
+    if (attributes < 0) continue;
+    if ((attributes & kFolderAttribute) != 0) {
+      if (folders.Add(path)) form.Lista2.push_back(path);
+    } else if (FileExists(path) && !IsSpecialFile(path) && files.Add(path)) {
+      form.Lista1.push_back(path);
+    }
+  }
+  FolderWalk walk;
+  for (const std::string& folder : form.Lista2) walk.AddRoot(folder);
+  Gather(form, gathering, walk, &files);
+}
+
+void Lista1_DblClick(Form1& form, int selected) {
+  if (selected >= 0 && selected < static_cast<int>(form.Lista1.size())) {
+    form.Lista1.erase(form.Lista1.begin() + selected);
+  }
+  RefreshTotals(form);
+  form.host.StateChanged();
+}
+
+}  // namespace vorpa
