@@ -1,12 +1,14 @@
 #include "app/run_window.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/session.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
+#include "platform/desktop/shortcuts.h"
 #include "startup/form_load.h"
 #include "zipcomponent/about/frmabout.h"
 
@@ -50,6 +52,15 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   WindowHost host;
   Session session(host);
   session.vbZip.SetAboutHook([] { vorpazip::ShowAboutBox(); });
+  // The shortcut timer ticks from the start, also while a command-line job
+  // yields to the event loop.
+  session.form.PlacesOnDesktop = true;
+  int ShortcutStep = 0;
+  QTimer reg_time;
+  QObject::connect(&reg_time, &QTimer::timeout, [&] {
+    if (!reg_time_Timer(ShortcutStep, session.form.ProgramPath)) reg_time.stop();
+  });
+  reg_time.start(1000);
   const StartOutcome outcome = Form_Load(session.form, paths);
   if (!outcome.interactive) {
     // The normal quit after a job shows the zip component's about box;

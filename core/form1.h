@@ -40,6 +40,9 @@ struct FormState {
   std::string OutputFolder;
   std::string JobMode;
   std::string ProgramPath;
+  // The window front end ties the program into the desktop (file association,
+  // launchers); the console front end leaves the desktop alone.
+  bool PlacesOnDesktop = false;
   std::string LanguageCode = "esp";
   int32_t LanguageBase = 100;
 

@@ -30,23 +30,6 @@ double PercentDone(uint64_t doneBytes, uint64_t totalBytes, uint64_t doneMembers
   return 100.0;
 }
 
-std::optional<std::string> ChooseDestination(Form1& form, const std::string& path) {
-  std::string dest;
-  if (form.CheckDest.checked) {
-    dest = FolderOf(path);
-    if (dest.empty()) dest = "./";
-    if (!IsWritableFolder(dest)) {
-      form.host.MsgBox(form.LoadMessage(22), vbOKOnly, kFixedTitle);
-      return std::nullopt;
-    }
-  } else {
-    dest = form.qdir();
-    if (Trim(dest).empty()) return std::nullopt;
-  }
-  if (dest.back() != '/') dest += '/';
-  return dest;
-}
-
 struct Totals {
   uint64_t bytes = 0;
   uint64_t members = 0;

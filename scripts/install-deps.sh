@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libunrar5 zip unzip python3 xvfb x11-utils python3-xlib bc time ccache
+  xdg-utils shared-mime-info desktop-file-utils  # the desktop tests: MIME and entry databases
   clang libclang-rt-14-dev  # the libFuzzer builds (VORPA_FUZZ=ON)
 )
 

@@ -11,6 +11,7 @@
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/scoped_removal.h"
+#include "split/sfx_builder.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -191,7 +192,7 @@ void pack_Click(Form1& form) {
   form.CheckPack.checked = true;
   form.CheckPack.enabled = false;
   form.JobMode = "pack";
-  if (FileExists(JoinPath(form.systemFolder, "sfx.dll"))) {
+  if (HasSfxStub(form)) {
     form.CheckPack.visible = false;
     form.CheckSfx.visible = true;
   }
@@ -212,6 +213,8 @@ bool cortar_dos_Click(Form1& form) {
   bool ok = false;
   if (!pack) {
     ok = SplitArchive(form, archive, packing);
+  } else if (packing.made && form.CheckSfx.checked) {
+    ok = BuildSelfExtractor(form, archive);
   } else if (packing.made) {
     ReportPacked(form, archive);
     ok = true;

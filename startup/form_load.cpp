@@ -7,6 +7,7 @@
 #include "join/pro_joiner.h"
 #include "join/rar_joiner.h"
 #include "join/zip_joiner.h"
+#include "platform/desktop/association.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/folder_walk.h"
 #include "platform/files/posix_file.h"
@@ -111,6 +112,7 @@ std::string ShownPaths(const std::vector<std::string>& paths) {
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
   form.WindowHeight = FormState::kCompactHeight;
   form.ProgramPath = ExecutablePath();
+  if (form.PlacesOnDesktop) RegisterAssociation(form.ProgramPath);
   form.SelectStartupLanguage();
   form.ApplyCaptions();
   form.PieceSize = FormState::kStartPieceSize;

@@ -18,6 +18,12 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
+// A relative value of an XDG variable is invalid and ignored.
+std::string XdgFolder(const char* variable, const char* underHome) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') return xdg;
+  return HomeFolder() + underHome;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -27,13 +33,15 @@ std::string HomeFolder() {
 }
 
 std::string ConfigFolder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
-  return HomeFolder() + "/.config";
+  return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string DataFolder() {
+  return XdgFolder("XDG_DATA_HOME", "/.local/share");
 }
 
 std::string CacheFolder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return xdg;
-  return HomeFolder() + "/.cache";
+  return XdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 std::string SystemFolder() {

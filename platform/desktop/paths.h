@@ -8,6 +8,8 @@ namespace vorpa {
 std::string HomeFolder();
 // $XDG_CONFIG_HOME, or ~/.config.
 std::string ConfigFolder();
+// $XDG_DATA_HOME, or ~/.local/share.
+std::string DataFolder();
 // $XDG_CACHE_HOME, or ~/.cache.
 std::string CacheFolder();
 // The program's component folder (the zip engine, the zip component, the

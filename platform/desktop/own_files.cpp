@@ -1,0 +1,52 @@
+#include "platform/desktop/own_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/desktop/desktop_entries.h"
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+constexpr std::uintmax_t kLargestDesktopFile = 1 << 20;
+
+}  // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > kLargestDesktopFile) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+bool NeedsOwnFile(const std::string& path, const std::string& text, unsigned mode) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  const auto present = ReadSmallFile(path);
+  if (!present || present->find(kOwnerMark) == std::string::npos) return false;
+  return *present != text || (st.st_mode & 07777) != mode;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, unsigned mode) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  OutputFile out;
+  if (!out.Create(path, mode) || !out.Write(text.data(), text.size()) || !out.Finish() ||
+      !out.Commit()) {
+    return false;
+  }
+  // The mode is exact whatever the umask: a launcher must be executable, and an
+  // unchanged file must compare equal on the next start.
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,24 @@
+#pragma once
+// Writing the program's own small files into the user's folders: only when
+// their bytes or mode differ, never over a file the user wrote, and always
+// whole (a temporary name, then a rename).
+
+#include <optional>
+#include <string>
+
+namespace vorpa {
+
+// The whole of a small file; nullopt when it cannot be read or is larger than
+// a desktop file ever is.
+std::optional<std::string> ReadSmallFile(const std::string& path);
+
+// True when path should be (re)written with text and mode: it is missing, or it
+// is ours (holds kOwnerMark) and differs. A file without the mark belongs to the
+// user and is left alone.
+bool NeedsOwnFile(const std::string& path, const std::string& text, unsigned mode);
+
+// Writes text to path with exactly mode, making missing folders. Silent: false
+// on any failure, with nothing left under the temporary name.
+bool WriteWholeFile(const std::string& path, const std::string& text, unsigned mode);
+
+}  // namespace vorpa

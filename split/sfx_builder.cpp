@@ -1,0 +1,113 @@
+#include "split/sfx_builder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "core/utility.h"
+#include "platform/files/file_queries.h"
+#include "platform/files/path_names.h"
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+constexpr const char* kFixedTitle = " Vorpa Pro 3";
+constexpr const char* kPlainTitle = "Vorpa Pro 3";
+// No stub is anywhere near this; a larger sfx.dll is not ours.
+constexpr int64_t kLargestStub = 64 << 20;
+constexpr size_t kCopyChunk = 1 << 20;
+
+// The stub's bytes in their right order, or nothing when sfx.dll cannot be read.
+std::vector<char> ReadStub(const std::string& path) {
+  InputFile in;
+  if (!in.Open(path)) return {};
+  const int64_t size = in.Size();
+  if (size <= 0 || size > kLargestStub) return {};
+  std::vector<char> stub(static_cast<size_t>(size));
+  if (in.Read(stub.data(), stub.size()) != size) return {};
+  std::reverse(stub.begin(), stub.end());
+  return stub;
+}
+
+// Writes stub + archive to exe whole, or reports the system error and writes
+// nothing.
+bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::string& archive,
+                        const std::string& exe) {
+  InputFile in;
+  if (!in.Open(archive)) {
+    form.host.ReportSystemError(archive, in.ErrorText());
+    return false;
+  }
+  in.AdviseSequential();
+  OutputFile out;
+  bool ok = out.Create(exe, 0755) && out.Write(stub.data(), stub.size());
+  std::vector<char> buffer(kCopyChunk);
+  for (int64_t n = 0; ok && (n = in.Read(buffer.data(), buffer.size())) != 0;) {
+    if (n < 0) {
+      form.host.ReportSystemError(archive, in.ErrorText());
+      return false;
+    }
+    ok = out.Write(buffer.data(), static_cast<size_t>(n));
+  }
+  if (!ok || !out.Finish() || !out.Commit()) {
+    form.host.ReportSystemError(exe, out.ErrorText());
+    return false;
+  }
+  // Executable for everyone who can read it, whatever the umask. A file system
+  // without modes (a FAT stick) refuses, and its mount options decide instead.
+  ::chmod(exe.c_str(), 0755);
+  SyncFolder(FolderOf(exe).empty() ? "." : FolderOf(exe));
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string SfxStubPath(const Form1& form) {
+  return JoinPath(form.systemFolder, "sfx.dll");
+}
+
+bool HasSfxStub(const Form1& form) {
+  return FileExists(SfxStubPath(form));
+}
+
+std::string SelfExtractorName(const std::string& archive) {
+  if (archive.size() >= 4 && ToLower(archive.substr(archive.size() - 4)) == ".exe") return archive;
+  if (archive.size() >= 4 && archive[archive.size() - 4] == '.') {
+    return archive.substr(0, archive.size() - 4) + ".exe";
+  }
+  return archive + ".exe";
+}
+
+bool BuildSelfExtractor(Form1& form, const std::string& archive) {
+  const std::vector<char> stub = ReadStub(SfxStubPath(form));
+  if (stub.empty()) {
+    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+    return false;
+  }
+  const std::string exe = SelfExtractorName(archive);
+  {
+    BusyGuard busy(form.host);
+    if (!WriteSelfExtractor(form, stub, archive, exe)) {
+      form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
+      return false;
+    }
+    if (exe != archive) DeleteIfExists(archive);
+  }
+  int64_t total = 0;
+  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  form.host.MsgBox(form.LoadMessage(29) + Upper(exe) + " !\r\n\r\n" + form.LoadMessage(30) +
+                       Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size()))) +
+                       form.LoadMessage(31) + SizeText(total),
+                   vbInformation, kFixedTitle);
+  return true;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,27 @@
+#pragma once
+// The self-extracting form of a pack job: NAME.exe, made of the self-extractor
+// stub followed by the zip archive, unchanged (its offsets still count from
+// the archive's own start).
+
+#include <string>
+
+#include "core/form1.h"
+
+namespace vorpa {
+
+// The stub in the component folder, kept with its bytes in reverse order.
+std::string SfxStubPath(const Form1& form);
+// The pack job offers "Sfx-File" only when the stub is there.
+bool HasSfxStub(const Form1& form);
+
+// NAME.zip → NAME.exe: a four-character extension is replaced, ".exe" stays,
+// any other name gets ".exe" appended.
+std::string SelfExtractorName(const std::string& archive);
+
+// Makes the executable from the packed archive and tells the user; true when
+// it was made. The executable is complete on disk (mode 0755) before the
+// archive is removed, so a failure keeps the archive. Without the stub the
+// user is told that the file cannot be found, and the archive stays.
+bool BuildSelfExtractor(Form1& form, const std::string& archive);
+
+}  // namespace vorpa

@@ -1,0 +1,244 @@
+// The program's place on the desktop, with HOME and the XDG folders redirected
+// into a scratch folder: the files a windowed start writes, that a second
+// start changes nothing, that the user's own files and lines survive, and that
+// an unusable data folder changes nothing at all.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/association.h"
+#include "platform/desktop/desktop_entries.h"
+#include "platform/desktop/shell_folders.h"
+#include "platform/desktop/shortcuts.h"
+#include "tests/support/files.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
+constexpr const char* kProgram = "/opt/Vorpa Pro/bin/vorpapro";
+
+struct FileState {
+  std::string bytes;
+  unsigned mode;
+  int64_t modifiedNs;
+  bool operator==(const FileState&) const = default;
+};
+
+// Every file below root by its relative path.
+std::map<std::string, FileState> Snapshot(const std::string& root) {
+  std::map<std::string, FileState> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(entry.path().c_str(), &st);
+    files[fs::relative(entry.path(), root)] = {
+        ReadText(entry.path()), static_cast<unsigned>(st.st_mode & 07777),
+        int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  return files;
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
+  return text;
+}
+
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                             "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"}) {
+      if (const char* value = std::getenv(name)) saved_[name] = value;
+    }
+    ::setenv("HOME", home_.str().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+    fs::create_directories(home_ / "Escritorio");
+    fs::create_directories(home_ / "config");
+    WriteText(home_ / "config/user-dirs.dirs",
+              "# from xdg-user-dirs\n"
+              "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n");
+  }
+  void TearDown() override {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                             "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"}) {
+      if (saved_.count(name)) {
+        ::setenv(name, saved_[name].c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+
+  // What a windowed start does: the association, then the timer's ticks until
+  // it stops. Returns the number of ticks.
+  int Start(const std::string& program = kProgram) {
+    RegisterAssociation(program);
+    int step = 0;
+    int ticks = 0;
+    while (ticks < 10) {
+      ++ticks;
+      if (!reg_time_Timer(step, program)) break;
+    }
+    return ticks;
+  }
+
+  std::string Path(const std::string& relative) const { return home_ / relative; }
+  unsigned Mode(const std::string& relative) const {
+    struct stat st {};
+    ::stat(Path(relative).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+
+  TempFolder home_;
+  std::map<std::string, std::string> saved_;
+};
+
+TEST_F(Desktop, StartWritesExactlyItsFilesAndTheTimerStopsAtTheFourthTick) {
+  EXPECT_EQ(Start(), 4);
+  std::vector<std::string> ours;
+  for (const auto& [path, state] : Snapshot(home_.str())) {
+    // The databases belong to the desktop's tools, which rebuild them.
+    if (path.rfind("data/mime/", 0) == 0 && path.rfind("data/mime/packages/", 0) != 0) continue;
+    if (path == "data/applications/mimeinfo.cache") continue;
+    ours.push_back(path);
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{
+                      "Escritorio/vorpa.desktop",
+                      "config/mimeapps.list",
+                      "config/user-dirs.dirs",
+                      "data/applications/vorpa.desktop",
+                      "data/applications/vorpapro.desktop",
+                      "data/icons/hicolor/scalable/apps/vorpapro.svg",
+                      "data/kio/servicemenus/vorpapro.desktop",
+                      "data/mime/packages/vorpapro.xml",
+                      "data/nautilus/scripts/Vorpa Pro",
+                      "data/nemo/actions/vorpapro.nemo_action",
+                  }));
+  EXPECT_EQ(Mode("Escritorio/vorpa.desktop"), 0755u);
+  EXPECT_EQ(Mode("data/nautilus/scripts/Vorpa Pro"), 0755u);
+  EXPECT_EQ(Mode("data/kio/servicemenus/vorpapro.desktop"), 0755u);
+  EXPECT_EQ(Mode("data/applications/vorpa.desktop"), 0644u);
+  EXPECT_TRUE(fs::is_empty(Path("cache/vorpa"))) << "launchers are moved, not copied";
+
+  const std::string entry = ReadText(Path("data/applications/vorpapro.desktop"));
+  EXPECT_NE(entry.find("Exec=\"/opt/Vorpa Pro/bin/vorpapro\" %F\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("MimeType=application/x-vorpa-piece;\n"), std::string::npos);
+  EXPECT_EQ(ReadText(Path("config/mimeapps.list")),
+            "[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n");
+  EXPECT_NE(ReadText(Path("data/nautilus/scripts/Vorpa Pro"))
+                .find("exec '/opt/Vorpa Pro/bin/vorpapro' \"$@\"\n"),
+            std::string::npos);
+}
+
+TEST_F(Desktop, SecondStartChangesNoByte) {
+  Start();
+  const auto first = Snapshot(home_.str());
+  Start();
+  EXPECT_EQ(Snapshot(home_.str()), first);
+}
+
+TEST_F(Desktop, TheDesktopNamesOurEntryForFirstPieces) {
+  if (Output("command -v xdg-mime").empty() || Output("command -v gio").empty()) {
+    GTEST_SKIP() << "xdg-utils or gio missing";
+  }
+  Start();
+  WriteText(Path("report.doc.000"), "pieces");
+  WriteText(Path("old.0"), "pieces");
+  // The generic desktop reads mimeapps.list; GNOME's query answers the type.
+  ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+  EXPECT_EQ(Output("xdg-mime query filetype '" + Path("report.doc.000") + "'"),
+            "application/x-vorpa-piece\n");
+  EXPECT_EQ(Output("xdg-mime query filetype '" + Path("old.0") + "'"),
+            "application/x-vorpa-piece\n");
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+  EXPECT_EQ(Output("xdg-mime query default application/x-vorpa-piece"), "vorpapro.desktop\n");
+}
+
+TEST_F(Desktop, MimeappsListKeepsEveryLineThatIsNotOurs) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n"},
+      {"[Added Associations]\ntext/plain=gedit.desktop;\n",
+       "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+       "application/x-vorpa-piece=vorpapro.desktop\n"},
+      {"[Default Applications]\ntext/plain=gedit.desktop\napplication/x-vorpa-piece=old.desktop\n"
+       "[Added Associations]\napplication/x-vorpa-piece=other.desktop;\n",
+       "[Default Applications]\ntext/plain=gedit.desktop\n"
+       "application/x-vorpa-piece=vorpapro.desktop\n"
+       "[Added Associations]\napplication/x-vorpa-piece=other.desktop;\n"},
+      {"# mine\n[Default Applications]\n\n[Other]\nx=y",
+       "# mine\n[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n\n"
+       "[Other]\nx=y\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithDefaultApplication(c.before, kPieceMimeType, kHandlerEntryName), c.after)
+        << c.before;
+  }
+}
+
+TEST_F(Desktop, UserFilesAreKeptAndOurOlderCopiesReplaced) {
+  fs::create_directories(Path("data/nautilus/scripts"));
+  WriteText(Path("data/nautilus/scripts/Vorpa Pro"), "#!/bin/sh\necho my own\n");
+  WriteText(Path("Escritorio/vorpa.desktop"), "[Desktop Entry]\nName=mine\n");
+  Start("/old/place/vorpapro");
+  EXPECT_EQ(ReadText(Path("data/nautilus/scripts/Vorpa Pro")), "#!/bin/sh\necho my own\n");
+  EXPECT_EQ(ReadText(Path("Escritorio/vorpa.desktop")), "[Desktop Entry]\nName=mine\n");
+  EXPECT_NE(ReadText(Path("data/applications/vorpa.desktop")).find("/old/place/"),
+            std::string::npos);
+
+  Start();
+  EXPECT_EQ(ReadText(Path("data/applications/vorpa.desktop")), LauncherText(kProgram));
+  EXPECT_EQ(ReadText(Path("data/applications/vorpapro.desktop")), HandlerEntryText(kProgram));
+}
+
+TEST_F(Desktop, UnusableDataFolderChangesNothing) {
+  // A plain file where the data folder should be: nothing below it can be
+  // made, even by root.
+  WriteText(Path("data"), "not a folder");
+  fs::remove(Path("Escritorio"));
+  EXPECT_EQ(Start(), 4);
+  EXPECT_EQ(ReadText(Path("data")), "not a folder");
+  EXPECT_TRUE(fs::exists(Path("config/mimeapps.list")));
+  fs::remove_all(Path("cache"));
+  WriteText(Path("cache"), "not a folder either");
+  int step = 0;
+  EXPECT_FALSE(reg_time_Timer(step, kProgram)) << "no staging folder stops the timer";
+  EXPECT_EQ(step, 1);
+}
+
+TEST_F(Desktop, SpecialFolders) {
+  EXPECT_EQ(GetSpecialFolder(kDesktopFolder), Path("Escritorio") + "/");
+  EXPECT_EQ(GetSpecialFolder(kStartMenuFolder), Path("data") + "/applications/");
+  EXPECT_EQ(GetSpecialFolder(kDrivesFolder), "/");
+  EXPECT_EQ(GetSpecialFolder(3), "");
+  fs::remove(Path("Escritorio"));
+  EXPECT_EQ(GetSpecialFolder(kDesktopFolder), "") << "no desktop folder is made";
+}
+
+TEST(ExecArgument, QuotesWhatTheExecSyntaxReserves) {
+  EXPECT_EQ(ExecArgument("/usr/bin/vorpapro"), "/usr/bin/vorpapro");
+  EXPECT_EQ(ExecArgument("/a b/v"), "\"/a b/v\"");
+  EXPECT_EQ(ExecArgument("/a\\b/$v\"%"), "\"/a\\\\\\\\b/\\\\$v\\\\\"%%\"");
+}
+
+}  // namespace
+}  // namespace vorpa
