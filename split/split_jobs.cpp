@@ -272,7 +272,7 @@ void pack_Click(Form1& form) {
   form.CheckPack.checked = true;
   form.CheckPack.enabled = false;
   form.JobMode = "pack";
-  if (FileExists(JoinPath(form.systemFolder, "sfx.dll"))) {
+  if (HasSfxStub(form)) {
     form.CheckPack.visible = false;
     form.CheckSfx.visible = true;
   }

@@ -66,9 +66,16 @@ class DialogScript {
       if (folder) {
         files->setDirectory(QString::fromStdString(path));
       } else {
-        files->selectFile(QString::fromStdString(path));
+        // Typed as a whole path: what the view lists, still being read in the
+        // background, plays no part.
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(path));
       }
       QMetaObject::invokeMethod(files, "accept");
+      if (files->isVisible()) {  // the dialog refused the path
+        ADD_FAILURE() << "the file dialog does not take " << path;
+        QMetaObject::invokeMethod(files, "reject");
+      }
     };
   }
   Step Press(QMessageBox::StandardButton button) {
@@ -83,9 +90,16 @@ class DialogScript {
  private:
   void Answer() {
     QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool() || steps_.empty())
-      return;
+    if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool()) return;
     dialog->setProperty("answered", true);
+    if (steps_.empty()) {
+      // A dialog nobody expected: told, and closed so that the test goes on.
+      const auto* box = qobject_cast<QMessageBox*>(dialog);
+      ADD_FAILURE() << "unexpected dialog: " << dialog->windowTitle().toStdString() << " "
+                    << (box ? box->text().toStdString() : std::string());
+      QMetaObject::invokeMethod(dialog, "reject");
+      return;
+    }
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step(dialog);
