@@ -17,6 +17,8 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
   XDG_CACHE_HOME=$scratch/cache VORPA_UI=gui
 unset QT_QPA_PLATFORM
+# In the sanitizer build: system libraries keep caches they never free.
+export LSAN_OPTIONS="suppressions=$here/lsan_system_libs.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$program" &
 pid=$!
