@@ -1,5 +1,6 @@
 #include "platform/zipit/block_deflater.h"
 
+#include <fcntl.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -221,6 +222,7 @@ std::optional<PackedMember> PackFile(int fd, uint64_t size, int level, MemberSpo
   member.inSpool = true;
   member.compressedSize = out.size();
   if (!spool.Append(out.data(), out.size())) return std::nullopt;
+  if (!last) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   if (!last && !PackRest(fd, size, level, std::move(first), member, spool, progress)) {
     return std::nullopt;
   }

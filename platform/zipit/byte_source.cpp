@@ -20,8 +20,12 @@ FileBytes::FileBytes(const std::string& path) {
 }
 
 size_t FileBytes::ReadAt(uint64_t offset, void* buffer, size_t n) const {
-  const int64_t got = file_.ReadAt(offset, buffer, n);
-  if (got < 0) throw std::system_error(file_.Error(), vorpa::FileErrorCategory(), "read");
+  const int64_t got =
+      window_.ReadAt(offset, buffer, n, [this](uint64_t at, void* into, size_t count) {
+        const int64_t read = file_.ReadAt(at, into, count);
+        if (read < 0) throw std::system_error(file_.Error(), vorpa::FileErrorCategory(), "read");
+        return read;
+      });
   return static_cast<size_t>(got);
 }
 

@@ -2,10 +2,13 @@
 // Random access to the bytes of an archive, from a file or from memory, so the
 // same readers serve the engine, the component and the fuzz targets.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/files/posix_file.h"
 
@@ -30,6 +33,36 @@ class MemoryBytes final : public ByteSource {
   std::span<const uint8_t> bytes_;
 };
 
+// Serves the small reads of a walk through headers from one larger read, a
+// system call per window instead of one per field.
+class ReadWindow {
+ public:
+  explicit ReadWindow(size_t size) : size_(size) {}
+
+  // Copies up to n bytes from offset, fewer only where fill found the end.
+  // fill(at, buffer, count) answers the bytes it read, or -1 (as does this);
+  // a read of the window's size or more goes to it directly.
+  template <typename Fill>
+  int64_t ReadAt(uint64_t offset, void* buffer, size_t n, const Fill& fill) {
+    if (n >= size_) return fill(offset, buffer, n);
+    if (offset < start_ || offset + n > start_ + bytes_.size()) {
+      bytes_.resize(size_);
+      const int64_t got = fill(offset, bytes_.data(), size_);
+      bytes_.resize(got < 0 ? 0 : static_cast<size_t>(got));
+      start_ = offset;
+      if (got < 0) return -1;
+    }
+    const size_t count = std::min<uint64_t>(n, start_ + bytes_.size() - offset);
+    std::memcpy(buffer, bytes_.data() + (offset - start_), count);
+    return static_cast<int64_t>(count);
+  }
+
+ private:
+  size_t size_;
+  uint64_t start_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
 // A regular file opened read-only for the life of the object.
 class FileBytes final : public ByteSource {
  public:
@@ -41,6 +74,7 @@ class FileBytes final : public ByteSource {
 
  private:
   mutable InputFile file_;
+  mutable ReadWindow window_{64 << 10};
   uint64_t size_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/zipit/gathered_writes.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -88,24 +89,26 @@ class ArchiveFile {
       case ZIP_SOURCE_CLOSE:
         return 0;
       case ZIP_SOURCE_BEGIN_WRITE:
+        writes_.Reset();
         return out_.Create(path_, mode_) ? 0 : Failed(ZIP_ER_TMPOPEN, out_.Error());
       case ZIP_SOURCE_WRITE:
-        return out_.Write(data, length) ? static_cast<zip_int64_t>(length)
-                                        : Failed(ZIP_ER_WRITE, out_.Error());
+        return writes_.Write(data, length) ? static_cast<zip_int64_t>(length)
+                                           : Failed(ZIP_ER_WRITE, out_.Error());
       case ZIP_SOURCE_SEEK_WRITE: {
         const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
         if (seek == nullptr) return -1;
-        return out_.Seek(seek->offset, seek->whence) >= 0 ? 0 : Failed(ZIP_ER_SEEK, out_.Error());
+        return writes_.Seek(seek->offset, seek->whence) ? 0 : Failed(ZIP_ER_SEEK, EINVAL);
       }
-      case ZIP_SOURCE_TELL_WRITE: {
-        const int64_t at = out_.Seek(0, SEEK_CUR);
-        return at >= 0 ? at : Failed(ZIP_ER_TELL, out_.Error());
-      }
+      case ZIP_SOURCE_TELL_WRITE:
+        return static_cast<zip_int64_t>(writes_.Tell());
       case ZIP_SOURCE_COMMIT_WRITE:
+        if (!writes_.Flush()) return Failed(ZIP_ER_WRITE, out_.Error());
         if (!out_.Finish() || !out_.Commit()) return Failed(ZIP_ER_RENAME, out_.Error());
         SyncFolder(FolderOf(path_));
+        writes_.Reset();
         return 0;
       case ZIP_SOURCE_ROLLBACK_WRITE:
+        writes_.Reset();
         out_.Discard();
         return 0;
       case ZIP_SOURCE_REMOVE:
@@ -129,6 +132,7 @@ class ArchiveFile {
   unsigned mode_ = 0666;
   zip_uint64_t readAt_ = 0;
   OutputFile out_;
+  GatheredWrites writes_{out_};
   zip_error_t error_{};
 };
 

@@ -5,11 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/zipit/member_spool.h"
+#include "platform/zipit/positioned_io.h"
 
 namespace vorpa::zipit {
 namespace {
+
+// libzip copies a member a few kilobytes at a time; the bytes are fetched
+// from the spool or the file a buffer at a time.
+constexpr size_t kReadAhead = 1 << 20;
 
 struct Source {
   PackedMember member;
@@ -19,6 +26,8 @@ struct Source {
   CopyProgressFn progress;
   int fd = -1;
   uint64_t position = 0;
+  std::vector<unsigned char> ahead;
+  size_t aheadAt = 0;
   zip_error_t error{};
 
   zip_int64_t Fail(int code) {
@@ -26,20 +35,23 @@ struct Source {
     return -1;
   }
 
-  zip_int64_t Read(void* data, zip_uint64_t length) {
+  bool Fill() {
     const uint64_t left = member.compressedSize - position;
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(length, left));
-    if (n == 0) return 0;
-    if (member.inSpool) {
-      if (!spool.ReadAt(member.offset + position, data, n)) return Fail(ZIP_ER_READ);
-    } else {
-      const ssize_t got = ::pread(fd, data, n, static_cast<off_t>(position));
-      if (got <= 0) return Fail(ZIP_ER_READ);  // also a file that shrank since AddFile
-      position += static_cast<uint64_t>(got);
-      if (progress) progress(position, member.compressedSize);
-      return got;
-    }
+    ahead.resize(static_cast<size_t>(std::min<uint64_t>(kReadAhead, left)));
+    aheadAt = 0;
+    if (member.inSpool) return spool.ReadAt(member.offset + position, ahead.data(), ahead.size());
+    // A file that shrank since AddFile fails here.
+    return ReadAllAt(fd, ahead.data(), ahead.size(), position);
+  }
+
+  zip_int64_t Read(void* data, zip_uint64_t length) {
+    if (position == member.compressedSize) return 0;
+    if (aheadAt == ahead.size() && !Fill()) return Fail(ZIP_ER_READ);
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(length, ahead.size() - aheadAt));
+    std::memcpy(data, ahead.data() + aheadAt, n);
+    aheadAt += n;
     position += n;
+    if (!member.inSpool && progress) progress(position, member.compressedSize);
     return static_cast<zip_int64_t>(n);
   }
 
@@ -64,6 +76,8 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
   switch (command) {
     case ZIP_SOURCE_OPEN:
       source->position = 0;
+      source->ahead.clear();
+      source->aheadAt = 0;
       if (!source->member.inSpool) {
         source->fd = ::open(source->file.c_str(), O_RDONLY | O_CLOEXEC);
         if (source->fd < 0) return source->Fail(ZIP_ER_OPEN);
@@ -75,6 +89,8 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_CLOSE:
       if (source->fd >= 0) ::close(source->fd);
       source->fd = -1;
+      // A finished member keeps no buffer while the others are copied.
+      std::vector<unsigned char>().swap(source->ahead);
       return 0;
     case ZIP_SOURCE_STAT:
       if (length < sizeof(zip_stat_t)) return source->Fail(ZIP_ER_INVAL);
@@ -99,7 +115,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
 zip_source_t* MemberSource(zip_t* zip, const PackedMember& member, MemberSpool& spool,
                            const std::string& file, time_t modified,
                            const CopyProgressFn& progress) {
-  auto* state = new Source{member, spool, file, modified, progress};
+  auto* state = new Source{member, spool, file, modified, progress, -1, 0, {}, 0, {}};
   zip_error_init(&state->error);
   zip_source_t* source = zip_source_function(zip, Callback, state);
   if (source == nullptr) delete state;

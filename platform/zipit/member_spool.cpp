@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/zipit/positioned_io.h"
@@ -51,7 +52,11 @@ bool MemberSpool::Append(const void* data, size_t size) {
 
 bool MemberSpool::ReadAt(uint64_t offset, void* data, size_t size) {
   if (offset + size > written_ && !Drain()) return false;
-  return ReadAllAt(fd_, data, size, offset);
+  const auto fill = [this](uint64_t at, void* into, size_t count) -> int64_t {
+    const size_t available = static_cast<size_t>(std::min<uint64_t>(count, written_ - at));
+    return ReadAllAt(fd_, into, available, at) ? static_cast<int64_t>(available) : -1;
+  };
+  return window_.ReadAt(offset, data, size, fill) == static_cast<int64_t>(size);
 }
 
 }  // namespace vorpa::zipit

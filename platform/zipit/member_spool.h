@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/zipit/byte_source.h"
+
 namespace vorpa::zipit {
 
 class MemberSpool {
@@ -30,6 +32,8 @@ class MemberSpool {
   int fd_ = -1;
   uint64_t written_ = 0;
   std::vector<unsigned char> buffer_;
+  // Many small members are read back one after another at commit.
+  zipformat::ReadWindow window_{64 << 10};
 };
 
 }  // namespace vorpa::zipit

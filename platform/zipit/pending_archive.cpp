@@ -33,6 +33,20 @@ MemberSpool* PendingArchive::spool() {
   return spool_.get();
 }
 
+zip_int64_t PendingArchive::Find(const std::string& name) {
+  if (!namesRead_) {
+    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+      const char* stored = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+      // The first of two members with one name is the one found.
+      if (stored != nullptr) names_.emplace(stored, static_cast<zip_uint64_t>(i));
+    }
+    namesRead_ = true;
+  }
+  const auto found = names_.find(name);
+  return found == names_.end() ? -1 : static_cast<zip_int64_t>(found->second);
+}
+
 PendingArchive::~PendingArchive() {
   Discard();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/zipit/member_spool.h"
 
@@ -27,6 +28,17 @@ class PendingArchive {
   // can be made.
   MemberSpool* spool();
 
+  // The index of the member stored under exactly these bytes, or -1. Names
+  // are looked up in a table kept along, not by a walk of every member per
+  // added file.
+  zip_int64_t Find(const std::string& name);
+  void Added(const std::string& name, zip_uint64_t index) { names_[name] = index; }
+  // Read again at the next Find: another member may bear the same name.
+  void Deleted() {
+    names_.clear();
+    namesRead_ = false;
+  }
+
   // Writes every change. With no member left the result is a valid empty
   // archive (libzip alone would remove the file).
   bool Commit();
@@ -40,6 +52,8 @@ class PendingArchive {
   std::string path_;
   zip_t* zip_;
   std::unique_ptr<MemberSpool> spool_;
+  std::unordered_map<std::string, zip_uint64_t> names_;
+  bool namesRead_ = false;
 };
 
 }  // namespace vorpa::zipit

@@ -130,15 +130,6 @@ class InputFd {
   int fd_;
 };
 
-zip_int64_t Locate(zip_t* zip, const std::string& member) {
-  const zip_int64_t count = zip_get_num_entries(zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (name != nullptr && member == name) return i;
-  }
-  return -1;
-}
-
 // Whether the member already in the archive is as new as the file.
 bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
   zip_stat_t member;
@@ -152,13 +143,12 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
   const InputFd in(file);
   struct stat st {};
   if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const zip_int64_t existing = Locate(zip, name);
+  const zip_int64_t existing = pending.Find(name);
   if (existing < 0 && action == 2) return false;
   if (existing >= 0 && action != 1 && IsCurrent(zip, existing, st)) return true;
 
   vorpa::zipit::MemberSpool* spool = pending.spool();
   if (spool == nullptr) return false;
-  ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   const auto report = [&e](uint64_t done, uint64_t total) { e.Report(done, total); };
   const auto packed =
       vorpa::zipit::PackFile(in.get(), static_cast<uint64_t>(st.st_size), level, *spool, report);
@@ -171,6 +161,7 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
     if (zip_file_replace(zip, static_cast<zip_uint64_t>(existing), source, 0) != 0) index = -1;
   } else {
     index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
+    if (index >= 0) pending.Added(name, static_cast<zip_uint64_t>(index));
   }
   if (index < 0) {
     zip_source_free(source);
@@ -236,9 +227,10 @@ ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
   Engine& e = engine();
   PendingArchive* pending = e.PendingFor(archive);
   if (pending == nullptr) return 0;
-  const zip_int64_t index = Locate(pending->archive(), member);
-  return Result(index >= 0 &&
-                zip_delete(pending->archive(), static_cast<zip_uint64_t>(index)) == 0);
+  const zip_int64_t index = pending->Find(member);
+  if (index < 0 || zip_delete(pending->archive(), static_cast<zip_uint64_t>(index)) != 0) return 0;
+  pending->Deleted();
+  return Result(true);
 }
 
 ZIPIT_API int16_t FlushArchive(void) {

@@ -1,0 +1,44 @@
+#pragma once
+// The writes of a new archive, gathered in memory on their way to its file.
+// libzip writes a few kilobytes at a time and writes each member's local
+// header twice: before the data, and again with the sizes and CRC-32 after a
+// seek back. A header still in memory is rewritten there, so a small member
+// costs no system call of its own. The disk starts on the written bytes every
+// few megabytes, so the final fsync has little left to wait for.
+
+#include <cstdint>
+#include <vector>
+
+namespace vorpa {
+class OutputFile;
+}
+
+namespace vorpa::zipit {
+
+class GatheredWrites {
+ public:
+  explicit GatheredWrites(OutputFile& out) : out_(out) {}
+
+  bool Write(const void* data, uint64_t length);
+  // Moves the position (lseek's whence); false before the start.
+  bool Seek(int64_t offset, int whence);
+  uint64_t Tell() const { return cursor_; }
+  // Passes everything gathered to the file (before it is finished).
+  bool Flush();
+  // Forgets what was gathered, frees the memory, and starts again for a new,
+  // empty file.
+  void Reset();
+
+ private:
+  bool PassAt(uint64_t at, const void* data, uint64_t length);
+
+  OutputFile& out_;
+  std::vector<unsigned char> buffer_;
+  uint64_t bufferStart_ = 0;  // where buffer_ goes in the file
+  uint64_t cursor_ = 0;
+  uint64_t end_ = 0;     // the file's length, gathered bytes included
+  uint64_t fileAt_ = 0;  // the file descriptor's own position
+  uint64_t sinceWriteBack_ = 0;
+};
+
+}  // namespace vorpa::zipit
