@@ -23,15 +23,18 @@ void RestorePanel(Form1& form) {
 }
 
 // Packs the file into name (a zip archive without extension) through the zip
-// component; false when no archive came out.
+// component; false when no archive came out. The archive is cut and removed
+// at once: the pieces, not it, are flushed to the disk.
 bool Pack(Form1& form, const std::string& archive) {
   DeleteIfExists(archive);
+  form.vbZip.SetWorkingArchive(true);
   try {
     form.vbZip.SetFilename(archive);
     form.vbZip.Add({form.CurrentFile}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
   } catch (const vorpazip::ComponentError& error) {
     form.host.MsgBox(error.what(), vbCritical, form.LoadMessage(43));
   }
+  form.vbZip.SetWorkingArchive(false);
   if (FileExists(archive)) return true;
   form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
   return false;

@@ -124,6 +124,9 @@ Packing PackList(Form1& form, std::string& archive, bool pack) {
   BusyGuard busy(form.host);
   Packing packing;
   int32_t added = 0;
+  // A set's archive is cut and removed at once: the pieces, not it, are
+  // flushed to the disk.
+  form.vbZip.SetWorkingArchive(!pack);
   try {
     if (pack) {
       archive = ArchiveToAddTo(form, archive);
@@ -136,6 +139,7 @@ Packing PackList(Form1& form, std::string& archive, bool pack) {
   } catch (const vorpazip::ComponentError& error) {
     packing.error = error.what();
   }
+  form.vbZip.SetWorkingArchive(false);
   packing.made = added > 0 && FileExists(archive);
   return packing;
 }

@@ -167,6 +167,8 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
         // The engine reports on a large file while it compresses it.
         setProgress = Engine().SetProgressHandler();
         if (setProgress != nullptr) setProgress(&ZipUnzip::OnEngineProgress, this);
+        const auto setDurable = Engine().SetArchiveDurable();
+        if (setDurable != nullptr) setDurable(Flag(!workingArchive_));
       }
       const int16_t narrowAction = Narrow(action);
       const int16_t level = Narrow(compressionLevel);

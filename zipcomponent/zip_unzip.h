@@ -153,6 +153,10 @@ class VORPAZIP_API ZipUnzip {
   // one of its functions is missing, or on an Action or level beyond 16 bits.
   int32_t Add(const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
               bool recurseSubFolders, bool useDOS83, ZipLevel compressionLevel);
+  // Whether the archives Add writes are working archives that the caller reads
+  // back once and removes (a packed set's archive before it is cut): they are
+  // not waited on to reach the disk. Off at the start.
+  void SetWorkingArchive(bool working) { workingArchive_ = working; }
   // Removes the members whose bare names match the patterns (MatchEntries);
   // removing the last one leaves a valid empty archive. Returns the count.
   int32_t Delete(const std::vector<std::string>& files);
@@ -191,6 +195,7 @@ class VORPAZIP_API ZipUnzip {
   std::unique_ptr<vorpa::zipit::ZipitLibrary> engine_;
   bool propertyChanged_ = false;
   bool isArchive_ = false;  // the last Read found a zip archive
+  bool workingArchive_ = false;
   // The file being added, for progress inside the engine's work on it.
   struct AddingFile {
     int32_t place = 0;  // 1-based; 0 outside the per-file loop

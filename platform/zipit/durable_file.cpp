@@ -14,7 +14,8 @@ namespace {
 
 class ArchiveFile {
  public:
-  explicit ArchiveFile(std::string path) : path_(std::move(path)) {}
+  ArchiveFile(std::string path, bool durable)
+      : path_(std::move(path)), durable_(durable), writes_(out_, durable) {}
   ~ArchiveFile() { zip_error_fini(&error_); }
   ArchiveFile(const ArchiveFile&) = delete;
   ArchiveFile& operator=(const ArchiveFile&) = delete;
@@ -103,8 +104,10 @@ class ArchiveFile {
         return static_cast<zip_int64_t>(writes_.Tell());
       case ZIP_SOURCE_COMMIT_WRITE:
         if (!writes_.Flush()) return Failed(ZIP_ER_WRITE, out_.Error());
-        if (!out_.Finish() || !out_.Commit()) return Failed(ZIP_ER_RENAME, out_.Error());
-        SyncFolder(FolderOf(path_));
+        if (!(durable_ ? out_.Finish() : out_.Close()) || !out_.Commit()) {
+          return Failed(ZIP_ER_RENAME, out_.Error());
+        }
+        if (durable_) SyncFolder(FolderOf(path_));
         writes_.Reset();
         return 0;
       case ZIP_SOURCE_ROLLBACK_WRITE:
@@ -126,13 +129,14 @@ class ArchiveFile {
   }
 
   std::string path_;
+  bool durable_;
   InputFile in_;
   bool exists_ = false;
   time_t modified_ = 0;
   unsigned mode_ = 0666;
   zip_uint64_t readAt_ = 0;
   OutputFile out_;
-  GatheredWrites writes_{out_};
+  GatheredWrites writes_;
   zip_error_t error_{};
 };
 
@@ -148,8 +152,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const unsigned char>
   return true;
 }
 
-zip_source_t* DurableArchiveSource(const std::string& path, zip_error_t* error) {
-  auto* file = new ArchiveFile(path);
+zip_source_t* DurableArchiveSource(const std::string& path, bool durable, zip_error_t* error) {
+  auto* file = new ArchiveFile(path, durable);
   zip_source_t* source = nullptr;
   if (file->Start(error)) source = zip_source_function_create(ArchiveFile::Call, file, error);
   if (source == nullptr) delete file;

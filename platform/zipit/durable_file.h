@@ -14,8 +14,10 @@ bool WriteFileAtomically(const std::string& path, std::span<const unsigned char>
 
 // A libzip source for the archive at path: it reads the archive as it stands
 // (none when nothing is there) and writes a changed archive as an OutputFile
-// that takes the archive's place on commit. nullptr, with error set, when
-// something other than a regular file is there or it cannot be read.
-zip_source_t* DurableArchiveSource(const std::string& path, zip_error_t* error);
+// that takes the archive's place on commit. Not durable, the archive takes
+// its place without waiting for the disk (for a working archive that is read
+// back at once and removed). nullptr, with error set, when something other
+// than a regular file is there or it cannot be read.
+zip_source_t* DurableArchiveSource(const std::string& path, bool durable, zip_error_t* error);
 
 }  // namespace vorpa::zipit

@@ -62,7 +62,7 @@ bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {
   if (!out_.Write(data, length)) return false;
   fileAt_ = at + length;
   sinceWriteBack_ += length;
-  if (sinceWriteBack_ >= kWriteBackStep) {
+  if (writeBack_ && sinceWriteBack_ >= kWriteBackStep) {
     out_.StartWriteBack();
     sinceWriteBack_ = 0;
   }

@@ -3,8 +3,9 @@
 // libzip writes a few kilobytes at a time and writes each member's local
 // header twice: before the data, and again with the sizes and CRC-32 after a
 // seek back. A header still in memory is rewritten there, so a small member
-// costs no system call of its own. The disk starts on the written bytes every
-// few megabytes, so the final fsync has little left to wait for.
+// costs no system call of its own. For a file flushed at its end, the disk
+// starts on the written bytes every few megabytes, so that flush has little
+// left to wait for.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,9 @@ namespace vorpa::zipit {
 
 class GatheredWrites {
  public:
-  explicit GatheredWrites(OutputFile& out) : out_(out) {}
+  // writeBack: start the disk on the bytes as they come (for a file that is
+  // flushed at its end).
+  GatheredWrites(OutputFile& out, bool writeBack) : out_(out), writeBack_(writeBack) {}
 
   bool Write(const void* data, uint64_t length);
   // Moves the position (lseek's whence); false before the start.
@@ -33,6 +36,7 @@ class GatheredWrites {
   bool PassAt(uint64_t at, const void* data, uint64_t length);
 
   OutputFile& out_;
+  bool writeBack_;
   std::vector<unsigned char> buffer_;
   uint64_t bufferStart_ = 0;  // where buffer_ goes in the file
   uint64_t cursor_ = 0;

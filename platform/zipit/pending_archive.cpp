@@ -13,10 +13,10 @@ constexpr std::array<unsigned char, 22> kEmptyArchive{0x50, 0x4B, 0x05, 0x06};
 
 }  // namespace
 
-std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path) {
+std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path, bool durable) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = DurableArchiveSource(path, &error);
+  zip_source_t* source = DurableArchiveSource(path, durable, &error);
   zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, &error);
   if (zip == nullptr && source != nullptr) zip_source_free(source);
   zip_error_fini(&error);

@@ -16,8 +16,9 @@ namespace vorpa::zipit {
 class PendingArchive {
  public:
   // nullptr when the archive exists but cannot be opened as a zip archive, or
-  // when a new one cannot be started in its folder.
-  static std::unique_ptr<PendingArchive> Open(const std::string& path);
+  // when a new one cannot be started in its folder. durable: see
+  // DurableArchiveSource.
+  static std::unique_ptr<PendingArchive> Open(const std::string& path, bool durable);
   ~PendingArchive();  // discards what was not committed
   PendingArchive(const PendingArchive&) = delete;
   PendingArchive& operator=(const PendingArchive&) = delete;

@@ -39,6 +39,7 @@ struct Engine {
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
+  bool durable = true;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
@@ -54,7 +55,7 @@ struct Engine {
     if (pending && pending->path() != path) CommitPending();
     if (!pending) {
       reading.reset();
-      pending = PendingArchive::Open(path);
+      pending = PendingArchive::Open(path, durable);
       // Registered anew for every archive, so that it runs before the exit
       // handlers of what the last commit set up (libzip's random source).
       if (pending) std::atexit(CommitAtExit);
@@ -250,5 +251,11 @@ ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context) {
   Engine& e = engine();
   e.progress = handler;
   e.progressContext = context;
+}
+
+ZIPIT_API void SetArchiveDurable(int16_t durable) {
+  const EngineCall call;
+  if (call.refused()) return;
+  engine().durable = durable != 0;
 }
 }

@@ -45,6 +45,14 @@ ZIPIT_API int16_t FlushArchive(void);
 // handler makes back into the engine is refused.
 typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
 ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
+
+// Whether the archives opened for change from now on are flushed to the disk
+// before they take their name (yes, the default). A caller that reads an
+// archive back once and then removes it, as a packed set's working archive
+// before it is cut, may say no: every process still sees the archive whole or
+// not at all (a killed process leaves nothing under its name), only a power
+// loss may leave a damaged one there.
+ZIPIT_API void SetArchiveDurable(int16_t durable);
 }
 
 namespace vorpa::zipit {
@@ -53,5 +61,6 @@ using ExtractFileFn = decltype(&ExtractFile);
 using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
+using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 inline constexpr const char* kLibraryName = "libzipit.so";
 }  // namespace vorpa::zipit

@@ -26,4 +26,8 @@ SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
   return Loaded().Function<SetProgressHandlerFn>("SetProgressHandler");
 }
 
+SetArchiveDurableFn ZipitLibrary::SetArchiveDurable() {
+  return Loaded().Function<SetArchiveDurableFn>("SetArchiveDurable");
+}
+
 }  // namespace vorpa::zipit

@@ -38,6 +38,7 @@ class ZipitLibrary {
   // at every call has no flush; one may report no progress inside a call).
   FlushArchiveFn FlushArchive();
   SetProgressHandlerFn SetProgressHandler();
+  SetArchiveDurableFn SetArchiveDurable();
 
   const std::string& path() const { return path_; }
 

@@ -25,7 +25,7 @@ TEST(GatheredWrites, TheFileHoldsWhatWasWrittenWhereverTheSeeksWent) {
   const std::string path = folder / "a.zip";
   OutputFile out;
   ASSERT_TRUE(out.Create(path));
-  GatheredWrites writes(out);
+  GatheredWrites writes(out, true);
   std::string model;
   std::mt19937 random(7);
   const std::vector<size_t> sizes = {0, 30, 4096, kMiB - 1, kMiB, 3 * kMiB + 5};
@@ -63,7 +63,7 @@ TEST(GatheredWrites, AFailedWriteIsReported) {
   vorpa::testing::TempFolder folder;
   OutputFile out;
   ASSERT_TRUE(out.Create(folder / "a.zip"));
-  GatheredWrites writes(out);
+  GatheredWrites writes(out, true);
   out.Discard();  // the file is gone: nothing can reach it
   const std::string big(2 * kMiB, 'x');
   EXPECT_FALSE(writes.Write(big.data(), big.size()));

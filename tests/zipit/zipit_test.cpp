@@ -83,11 +83,12 @@ TEST_F(ZipitEngine, AddedFilesAreWrittenWhenTheProcessExitsWithoutAFlush) {
 
 // Runs a pack in a child that is killed with SIGKILL at the engine's first
 // progress report, then checks that no archive stands under the final name.
-void KillDuringPack(const std::string& archive, const std::string& file) {
+void KillDuringPack(const std::string& archive, const std::string& file, int16_t durable = kYes) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     SetProgressHandler([](void*, uint64_t, uint64_t) { ::raise(SIGKILL); }, nullptr);
+    SetArchiveDurable(durable);
     AddFile(archive.c_str(), file.c_str(), 0, 0, 1, 9);
     FlushArchive();
     ::_exit(0);
@@ -103,8 +104,9 @@ TEST_F(ZipitEngine, AKillDuringAPackLeavesNoArchiveUnderTheFinalName) {
   Shell("mkdir -p in");
   Shell("python3 words.py in/text.txt 2 500000");
   Shell("head -c 3000000 /dev/urandom > in/noise.bin");
-  KillDuringPack(Path("text.zip"), Path("in/text.txt"));    // while it is compressed
-  KillDuringPack(Path("noise.zip"), Path("in/noise.bin"));  // while the archive is written
+  KillDuringPack(Path("text.zip"), Path("in/text.txt"));      // while it is compressed
+  KillDuringPack(Path("noise.zip"), Path("in/noise.bin"));    // while the archive is written
+  KillDuringPack(Path("work.zip"), Path("in/noise.bin"), 0);  // a working archive, not flushed
 }
 
 TEST_F(ZipitEngine, ABatchIsWrittenWholeAtTheFlushAndNotBefore) {
