@@ -44,6 +44,7 @@ class ReadWindow {
   // a read of the window's size or more goes to it directly.
   template <typename Fill>
   int64_t ReadAt(uint64_t offset, void* buffer, size_t n, const Fill& fill) {
+    if (n == 0) return 0;
     if (n >= size_) return fill(offset, buffer, n);
     if (offset < start_ || offset + n > start_ + bytes_.size()) {
       bytes_.resize(size_);
