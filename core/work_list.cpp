@@ -30,6 +30,8 @@ class Gathering {
     form_.Lista1Enabled = lista1_;
     form_.Lista2.clear();
     RefreshTotals(form_);
+    // Unlocked and totalled on screen too, not only at the next change.
+    form_.host.StateChanged();
   }
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
@@ -117,7 +119,6 @@ void moredirs_Click(Form1& form) {
   if (!answer || answer->empty()) return;
   LockCompress(form);
   AddFolderTree(form, *answer, true);
-  form.host.StateChanged();
 }
 
 void AddFolderTree(Form1& form, const std::string& folder, bool check) {

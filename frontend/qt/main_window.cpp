@@ -352,23 +352,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The list only names the dropped files: the drop is always taken as a copy,
+// even when the file manager proposes a move (Shift held), which would tell
+// it that the files were taken away and may be deleted at their source.
+bool TakeAsCopy(QDropEvent* drop) {
+  if (!drop->mimeData()->hasUrls() || !(drop->possibleActions() & Qt::CopyAction)) return false;
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  return true;
+}
+
+}  // namespace
+
 bool MainWindow::ListEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDropEvent*>(event);
-      if (!drag->mimeData()->hasUrls()) return false;
-      drag->acceptProposedAction();
-      return true;
-    }
+    case QEvent::DragMove:
+      return TakeAsCopy(static_cast<QDropEvent*>(event));
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (!drop->mimeData()->hasUrls()) return false;
+      if (!TakeAsCopy(drop)) return false;
       std::vector<std::string> paths;
       for (const QUrl& url : drop->mimeData()->urls()) {
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
       }
-      drop->acceptProposedAction();
       // The file manager waits for the drop to end: the gathering runs after.
       QTimer::singleShot(
           0, this, [this, paths] { RunJob([this, &paths] { Lista1_OLEDragDrop(form_, paths); }); });
