@@ -37,23 +37,28 @@ class Gathering {
   Gathering& operator=(const Gathering&) = delete;
 
   void Tick() {
-    if (std::chrono::steady_clock::now() - shown_ >= kRepaint) Show();
+    if (std::chrono::steady_clock::now() - shown_ >= std::max(kRepaint, showing_)) Show();
   }
 
  private:
-  // Well under the tenth of a second after which a window looks stuck.
-  static constexpr std::chrono::milliseconds kRepaint{50};
+  // Often, so that the window is painted again well within the tenth of a
+  // second after which it looks stuck; but never more time showing the list
+  // than gathering it, however long the list has grown.
+  static constexpr std::chrono::steady_clock::duration kRepaint = std::chrono::milliseconds(10);
 
   void Show() {
+    const auto start = std::chrono::steady_clock::now();
     form_.host.StateChanged();
     form_.host.DoEvents();
     shown_ = std::chrono::steady_clock::now();
+    showing_ = shown_ - start;
   }
 
   Form1& form_;
   const bool fraMas_;
   const bool lista1_;
   std::chrono::steady_clock::time_point shown_;
+  std::chrono::steady_clock::duration showing_{};
 };
 
 // The entries already listed, as a list's duplicate check compares them: a

@@ -190,6 +190,7 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
   lista1_->setObjectName(QStringLiteral("Lista1"));
   lista1_->setGeometry(Twips(105, 210, 3570, 2010));
   lista1_->setToolTip(QStringLiteral(" Doble-Click = Delete "));
+  entrySizes_ = std::make_unique<ListEntrySizes>(lista1_);
   // Drops are taken by the window's event filter, never by the list's own
   // item moving.
   lista1_->setAcceptDrops(true);
@@ -277,9 +278,11 @@ void MainWindow::MirrorList() {
                      (shown == 0 || lista1_->item(shown - 1)->text() == Q(form_.Lista1[shown - 1]));
   if (grown && shown == listed) return;
   if (!grown) lista1_->clear();
-  QStringList added;
-  for (int k = lista1_->count(); k < listed; ++k) added << Q(form_.Lista1[k]);
-  lista1_->addItems(added);
+  for (int k = lista1_->count(); k < listed; ++k) {
+    auto* entry = new QListWidgetItem(Q(form_.Lista1[k]));
+    entry->setSizeHint(entrySizes_->For(entry->text()));
+    lista1_->addItem(entry);
+  }
 }
 
 void MainWindow::ApplyCaption(const FormState::Caption& caption) {

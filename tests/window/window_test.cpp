@@ -593,6 +593,37 @@ TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
   EXPECT_EQ(Geometry("Frm_opc").top(), 467);
 }
 
+TEST(ListEntrySizes, FitTheTextAsTheListWouldMeasureIt) {
+  lumabutton::testing::Application();
+  QListWidget sized;
+  QListWidget natural;
+  QFont small = sized.font();
+  small.setPointSizeF(8);
+  small.setStretch(QFont::SemiCondensed);
+  sized.setFont(small);
+  natural.setFont(small);
+  ListEntrySizes sizes(&sized);
+  // Folders change and come back; names kern across the cut; other scripts.
+  const char* const paths[] = {
+      "/home/ana/Fotos/2023/vacaciones en la playa/IMG_20230704_123456.jpg",
+      "/home/ana/Fotos/2023/vacaciones en la playa/AVA.jpg",
+      "/tmp/a",
+      "/home/ana/Fotos/2023/vacaciones en la playa/Tj WAVE.jpg",
+      "/data/ÄÖÜ/файл/写真 ½.png",
+      "no folder at all",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    const QString text = QString::fromUtf8(path);
+    natural.addItem(text);
+    const QSize expected = natural.sizeHintForIndex(natural.model()->index(natural.count() - 1, 0));
+    const QSize given = sizes.For(text);
+    EXPECT_GE(given.width(), expected.width());
+    EXPECT_LE(given.width(), expected.width() + 4);
+    EXPECT_EQ(given.height(), expected.height());
+  }
+}
+
 }  // namespace
 }  // namespace vorpa
 
