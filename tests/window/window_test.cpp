@@ -146,6 +146,16 @@ class WindowTest : public ::testing::Test {
   }
   QRect Geometry(const char* name) { return Find(name)->geometry(); }
   QString Text(const char* name) { return Find<QLabel>(name)->text(); }
+  // Files of the given sizes under dir, their folders made as needed; no two
+  // alike, and too random to shrink much when packed.
+  void WriteFiles(std::initializer_list<std::pair<const char*, size_t>> files) {
+    uint32_t seed = 0;
+    for (const auto& [name, size] : files) {
+      const fs::path path = dir / name;
+      fs::create_directories(path.parent_path());
+      testing::WriteBytes(path, testing::Pattern(size, ++seed));
+    }
+  }
   // What the work list shows, entry by entry.
   std::vector<std::string> Shown() {
     std::vector<std::string> shown;
@@ -518,11 +528,8 @@ TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
 
 TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
-  fs::create_directories(dir / "x");
-  fs::create_directories(dir / "y");
+  WriteFiles({{"x/a", 300000}, {"y/b", 300000}});
   fs::create_directories(dir / "out");
-  testing::WriteBytes(dir / "x/a", testing::Pattern(300000, 1));
-  testing::WriteBytes(dir / "y/b", testing::Pattern(300000, 2));
   Type("0.5");
   Click("CheckDest");
   Click("cortar");
@@ -546,10 +553,8 @@ TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(locked);
   EXPECT_TRUE(dropRefused);
-  for (const char* name : {"backup_kel.000", "backup_kel.001", "backup_kel.crc"}) {
-    EXPECT_TRUE(fs::exists(dir / (std::string("out/") + name))) << name;
-  }
-  EXPECT_FALSE(fs::exists(dir / "out/backup_kel"));
+  EXPECT_EQ(testing::Names(dir / "out"),
+            (std::vector<std::string>{"backup_kel.000", "backup_kel.001", "backup_kel.crc"}));
   EXPECT_EQ(window->height(), 174);
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(Find("Fra_mas")->isEnabled());
@@ -574,10 +579,8 @@ TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
 
 TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
-  fs::create_directories(dir / "photos/2023");
+  WriteFiles({{"photos/a.jpg", 400000}, {"photos/2023/b.jpg", 400000}});
   fs::create_directories(dir / "out");
-  testing::WriteBytes(dir / "photos/a.jpg", testing::Pattern(400000, 1));
-  testing::WriteBytes(dir / "photos/2023/b.jpg", testing::Pattern(400000, 2));
   Type("0.5");
   Click("cortar");
   DialogScript script;
@@ -586,9 +589,8 @@ TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
   script.Then(script.Press(QMessageBox::Ok));
   Click("cortafolder");
   EXPECT_TRUE(script.Done());
-  for (const char* name : {"photos_kel.000", "photos_kel.001", "photos_kel.crc"}) {
-    EXPECT_TRUE(fs::exists(dir / (std::string("out/") + name))) << name;
-  }
+  EXPECT_EQ(testing::Names(dir / "out"),
+            (std::vector<std::string>{"photos_kel.000", "photos_kel.001", "photos_kel.crc"}));
   EXPECT_TRUE(Find("Frm_opc")->isEnabled());
   EXPECT_EQ(Geometry("Frm_opc").top(), 467);
 }
