@@ -200,8 +200,8 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
           [this] { Lista1_DblClick(form_, lista1_->currentRow()); });
 
   auto* frame4 = Frame(fravarios_, "Frame4", "", Twips(105, 2235, 3585, 855));
-  Button(frame4, "cortar_dos", 105, 195, 660, 600,
-         [this] { RunJob([this] { cortar_dos_Click(form_); }); });
+  goButton_ = Button(frame4, "cortar_dos", 105, 195, 660, 600,
+                     [this] { RunJob([this] { cortar_dos_Click(form_); }); });
   const auto left = Qt::AlignLeft | Qt::AlignVCenter;
   Label(frame4, "lbl_num", "No de Archivos : ", 855, 210, 1500, left);
   lblCuantos_ = Label(frame4, "lbl_cuantos", " 0", 2385, 210, 1100, left);
@@ -313,6 +313,10 @@ void MainWindow::ShowPercent(int16_t percent) {
 }
 
 void MainWindow::RunJob(const std::function<void()>& job) {
+  // The list job waits for the end of whatever runs: started while a drop is
+  // still being gathered it would take half the list, and the rest would
+  // stay behind for the next job.
+  goButton_->setEnabled(false);
   ++jobDepth_;
   try {
     job();
@@ -323,6 +327,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
     return;
   }
   --jobDepth_;
+  if (jobDepth_ == 0) goButton_->setEnabled(true);
   // A close asked for while the job ran is carried out now that it is over.
   if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }

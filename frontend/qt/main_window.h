@@ -85,6 +85,7 @@ class MainWindow : public QWidget {
   QCheckBox* checkDest_ = nullptr;
   QComboBox* cboIdioma_ = nullptr;
   QListWidget* lista1_ = nullptr;
+  QWidget* goButton_ = nullptr;  // cortar_dos
   std::unique_ptr<ListEntrySizes> entrySizes_;
   QLabel* lblCuantos_ = nullptr;
   QLabel* lblSize_ = nullptr;

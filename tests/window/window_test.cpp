@@ -513,7 +513,8 @@ TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
     PaintWatch paints(list->viewport(), [&] {
       if (!window->JobRunning()) return;
       ++paintedWhileGathering;
-      locked = locked && !Find("Fra_mas")->isEnabled() && !list->isEnabled();
+      locked = locked && !Find("Fra_mas")->isEnabled() && !list->isEnabled() &&
+               !Find("cortar_dos")->isEnabled();
     });
     ASSERT_TRUE(Drop({dir / "tree"}));
   }
@@ -524,6 +525,7 @@ TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
   EXPECT_EQ(Text("lbl_size"), QString("1.95 KB"));
   EXPECT_TRUE(Find("Fra_mas")->isEnabled());
   EXPECT_TRUE(list->isEnabled());
+  EXPECT_TRUE(Find("cortar_dos")->isEnabled());
 }
 
 TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
