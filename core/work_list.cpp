@@ -14,6 +14,23 @@ namespace {
 
 constexpr int kFolderAttribute = 16;
 
+// The bytes of the listed files from entry first on; a file gone counts 0.
+int64_t ListedBytes(const std::vector<std::string>& list, size_t first) {
+  int64_t total = 0;
+  for (size_t k = first; k < list.size(); ++k) total += std::max<int64_t>(0, FileLength(list[k]));
+  return total;
+}
+
+void ShowTotals(Form1& form, int64_t bytes) {
+  if (form.Lista1.empty()) {
+    form.lbl_cuantos = "0";
+    form.lbl_size = "0";
+    return;
+  }
+  form.lbl_cuantos = ThousandsText(static_cast<int64_t>(form.Lista1.size()));
+  form.lbl_size = SizeText(bytes);
+}
+
 // Shows the list as it grows and keeps the window painted while a large tree
 // is gathered. The list's buttons and the list itself are locked meanwhile, so
 // nothing but the gathering changes Lista1.
@@ -29,29 +46,47 @@ class Gathering {
     form_.FraMasEnabled = fraMas_;
     form_.Lista1Enabled = lista1_;
     form_.Lista2.clear();
-    RefreshTotals(form_);
+    Count();
+    ShowTotals(form_, bytes_);
+    // Unlocked and totalled on screen too, not only at the next change.
+    form_.host.StateChanged();
   }
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
 
+  // After each folder: its files are counted as they come, not all at the
+  // end, where sizing a large list at once would keep the window unpainted.
   void Tick() {
-    if (std::chrono::steady_clock::now() - shown_ >= kRepaint) Show();
+    Count();
+    if (std::chrono::steady_clock::now() - shown_ >= std::max(kRepaint, showing_)) Show();
   }
 
  private:
-  // Well under the tenth of a second after which a window looks stuck.
-  static constexpr std::chrono::milliseconds kRepaint{50};
+  // Often, so that the window is painted again well within the tenth of a
+  // second after which it looks stuck; but never more time showing the list
+  // than gathering it, however long the list has grown.
+  static constexpr std::chrono::steady_clock::duration kRepaint = std::chrono::milliseconds(10);
+
+  void Count() {
+    bytes_ += ListedBytes(form_.Lista1, counted_);
+    counted_ = form_.Lista1.size();
+  }
 
   void Show() {
+    const auto start = std::chrono::steady_clock::now();
     form_.host.StateChanged();
     form_.host.DoEvents();
     shown_ = std::chrono::steady_clock::now();
+    showing_ = shown_ - start;
   }
 
   Form1& form_;
   const bool fraMas_;
   const bool lista1_;
   std::chrono::steady_clock::time_point shown_;
+  std::chrono::steady_clock::duration showing_{};
+  size_t counted_ = 0;  // the entries whose bytes are in bytes_
+  int64_t bytes_ = 0;
 };
 
 // The entries already listed, as a list's duplicate check compares them: a
@@ -89,15 +124,7 @@ void LockCompress(Form1& form) {
 }  // namespace
 
 void RefreshTotals(Form1& form) {
-  if (form.Lista1.empty()) {
-    form.lbl_cuantos = "0";
-    form.lbl_size = "0";
-    return;
-  }
-  int64_t total = 0;
-  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
-  form.lbl_cuantos = ThousandsText(static_cast<int64_t>(form.Lista1.size()));
-  form.lbl_size = SizeText(total);
+  ShowTotals(form, ListedBytes(form.Lista1, 0));
 }
 
 void morefiles_Click(Form1& form) {
@@ -117,7 +144,6 @@ void moredirs_Click(Form1& form) {
   if (!answer || answer->empty()) return;
   LockCompress(form);
   AddFolderTree(form, *answer, true);
-  form.host.StateChanged();
 }
 
 void AddFolderTree(Form1& form, const std::string& folder, bool check) {

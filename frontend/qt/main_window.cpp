@@ -190,6 +190,7 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
   lista1_->setObjectName(QStringLiteral("Lista1"));
   lista1_->setGeometry(Twips(105, 210, 3570, 2010));
   lista1_->setToolTip(QStringLiteral(" Doble-Click = Delete "));
+  entrySizes_ = std::make_unique<ListEntrySizes>(lista1_);
   // Drops are taken by the window's event filter, never by the list's own
   // item moving.
   lista1_->setAcceptDrops(true);
@@ -199,8 +200,8 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
           [this] { Lista1_DblClick(form_, lista1_->currentRow()); });
 
   auto* frame4 = Frame(fravarios_, "Frame4", "", Twips(105, 2235, 3585, 855));
-  Button(frame4, "cortar_dos", 105, 195, 660, 600,
-         [this] { RunJob([this] { cortar_dos_Click(form_); }); });
+  goButton_ = Button(frame4, "cortar_dos", 105, 195, 660, 600,
+                     [this] { RunJob([this] { cortar_dos_Click(form_); }); });
   const auto left = Qt::AlignLeft | Qt::AlignVCenter;
   Label(frame4, "lbl_num", "No de Archivos : ", 855, 210, 1500, left);
   lblCuantos_ = Label(frame4, "lbl_cuantos", " 0", 2385, 210, 1100, left);
@@ -277,9 +278,11 @@ void MainWindow::MirrorList() {
                      (shown == 0 || lista1_->item(shown - 1)->text() == Q(form_.Lista1[shown - 1]));
   if (grown && shown == listed) return;
   if (!grown) lista1_->clear();
-  QStringList added;
-  for (int k = lista1_->count(); k < listed; ++k) added << Q(form_.Lista1[k]);
-  lista1_->addItems(added);
+  for (int k = lista1_->count(); k < listed; ++k) {
+    auto* entry = new QListWidgetItem(Q(form_.Lista1[k]));
+    entry->setSizeHint(entrySizes_->For(entry->text()));
+    lista1_->addItem(entry);
+  }
 }
 
 void MainWindow::ApplyCaption(const FormState::Caption& caption) {
@@ -310,6 +313,10 @@ void MainWindow::ShowPercent(int16_t percent) {
 }
 
 void MainWindow::RunJob(const std::function<void()>& job) {
+  // The list job waits for the end of whatever runs: started while a drop is
+  // still being gathered it would take half the list, and the rest would
+  // stay behind for the next job.
+  goButton_->setEnabled(false);
   ++jobDepth_;
   try {
     job();
@@ -320,6 +327,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
     return;
   }
   --jobDepth_;
+  if (jobDepth_ == 0) goButton_->setEnabled(true);
   // A close asked for while the job ran is carried out now that it is over.
   if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }
@@ -352,23 +360,32 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The list only names the dropped files: the drop is always taken as a copy,
+// even when the file manager proposes a move (Shift held), which would tell
+// it that the files were taken away and may be deleted at their source.
+bool TakeAsCopy(QDropEvent* drop) {
+  if (!drop->mimeData()->hasUrls() || !(drop->possibleActions() & Qt::CopyAction)) return false;
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  return true;
+}
+
+}  // namespace
+
 bool MainWindow::ListEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDropEvent*>(event);
-      if (!drag->mimeData()->hasUrls()) return false;
-      drag->acceptProposedAction();
-      return true;
-    }
+    case QEvent::DragMove:
+      return TakeAsCopy(static_cast<QDropEvent*>(event));
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (!drop->mimeData()->hasUrls()) return false;
+      if (!TakeAsCopy(drop)) return false;
       std::vector<std::string> paths;
       for (const QUrl& url : drop->mimeData()->urls()) {
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
       }
-      drop->acceptProposedAction();
       // The file manager waits for the drop to end: the gathering runs after.
       QTimer::singleShot(
           0, this, [this, paths] { RunJob([this, &paths] { Lista1_OLEDragDrop(form_, paths); }); });

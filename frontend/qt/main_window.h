@@ -5,8 +5,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "core/form1.h"
+#include "frontend/qt/list_entry_sizes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +85,8 @@ class MainWindow : public QWidget {
   QCheckBox* checkDest_ = nullptr;
   QComboBox* cboIdioma_ = nullptr;
   QListWidget* lista1_ = nullptr;
+  QWidget* goButton_ = nullptr;  // cortar_dos
+  std::unique_ptr<ListEntrySizes> entrySizes_;
   QLabel* lblCuantos_ = nullptr;
   QLabel* lblSize_ = nullptr;
   ProgressBar* barra2_ = nullptr;

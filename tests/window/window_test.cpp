@@ -1,6 +1,6 @@
 // The window offscreen: its layout, its states, the size box, the languages,
-// F1, and the one-file split and the join run from its buttons with the real
-// dialogs, answered by the test.
+// F1, the work list fed by drops, and the jobs run from its buttons with the
+// real dialogs, answered by the test.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,15 +11,19 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -33,7 +37,12 @@
 namespace vorpa {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempFolder;
+
+bool EngineInstalled() {
+  return fs::exists(testing::TestForm::SysDir() + "libzipit.so");
+}
 
 // Collects the pages the desktop is asked to open.
 class Browser : public QObject {
@@ -136,6 +145,44 @@ class WindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
   QRect Geometry(const char* name) { return Find(name)->geometry(); }
+  QString Text(const char* name) { return Find<QLabel>(name)->text(); }
+  // Files of the given sizes under dir, their folders made as needed; no two
+  // alike, and too random to shrink much when packed.
+  void WriteFiles(std::initializer_list<std::pair<const char*, size_t>> files) {
+    uint32_t seed = 0;
+    for (const auto& [name, size] : files) {
+      const fs::path path = dir / name;
+      fs::create_directories(path.parent_path());
+      testing::WriteBytes(path, testing::Pattern(size, ++seed));
+    }
+  }
+  // What the work list shows, entry by entry.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    auto* list = Find<QListWidget>("Lista1");
+    for (int row = 0; row < list->count(); ++row)
+      shown.push_back(list->item(row)->text().toStdString());
+    return shown;
+  }
+  // Paths dragged from a file manager, which offers to copy, move or link
+  // them, and dropped on the work list. True when the list took the drag and
+  // the drop, as a copy. The gathering has run when this returns.
+  bool Drop(const std::vector<std::string>& paths, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    QWidget* viewport = Find<QListWidget>("Lista1")->viewport();
+    const QPoint at = viewport->rect().center();
+    const auto offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(viewport, &drop);
+    QApplication::processEvents();
+    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && drop.isAccepted() &&
+           drop.dropAction() == Qt::CopyAction;
+  }
   // Where the window's resize handling puts a window of this outer height.
   QPoint CentredAt(int outerHeightTwips) {
     const QRect area = window->screen()->availableGeometry();
@@ -387,6 +434,198 @@ TEST_F(WindowTest, AJobThatEndsTheProgramEndsItWithoutTheAboutBox) {
   EXPECT_TRUE(script.Done());
   EXPECT_FALSE(window->JobRunning());
   EXPECT_EQ(aboutBoxes, 0);
+}
+
+TEST_F(WindowTest, DropsFillTheListOnceAndDeleteTakesTheSelectedEntry) {
+  fs::create_directories(dir / "tree/sub");
+  testing::WriteText(dir / "A.TXT", "12345");
+  testing::WriteText(dir / "tree/b", "abc");
+  testing::WriteText(dir / "tree/sub/c", "de");
+  fs::create_directory_symlink(dir / "tree", dir / "tree/sub/loop");
+  fs::create_directory_symlink(".", dir / "tree/self");
+  Click("cortar");
+  Click("cortavarios");
+
+  // Only file lists are taken.
+  QMimeData text;
+  text.setText(QStringLiteral("hello"));
+  QDragEnterEvent enter({5, 5}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Find<QListWidget>("Lista1")->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+
+  ASSERT_TRUE(Drop({dir / "A.TXT"}));
+  // Shift held: the file manager proposes a move, the list still takes a copy.
+  ASSERT_TRUE(Drop({dir / "a.txt", dir / "A.TXT"}, Qt::ShiftModifier));
+  EXPECT_EQ(Shown(), std::vector<std::string>{dir / "A.TXT"});
+  EXPECT_EQ(Text("lbl_cuantos"), QString("1 "));
+  EXPECT_EQ(Text("lbl_size"), QString("5 bytes"));
+
+  // A folder holding links to itself: the walk ends, each file comes once.
+  ASSERT_TRUE(Drop({dir / "tree"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{dir / "A.TXT", dir / "tree/b", dir / "tree/sub/c"}));
+  EXPECT_EQ(Text("lbl_size"), QString("10 bytes"));
+  EXPECT_TRUE(Find("Fra_mas")->isEnabled());
+  EXPECT_TRUE(Find("Lista1")->isEnabled());
+
+  auto* list = Find<QListWidget>("Lista1");
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{dir / "A.TXT", dir / "tree/sub/c"}));
+  EXPECT_EQ(Text("lbl_cuantos"), QString("2 "));
+  EXPECT_EQ(Text("lbl_size"), QString("7 bytes"));
+}
+
+// Calls seen at each paint of a widget.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<void()> seen)
+      : widget_(widget), seen_(std::move(seen)) {
+    widget_->installEventFilter(this);
+  }
+  ~PaintWatch() override { widget_->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) seen_();
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> seen_;
+};
+
+TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
+  constexpr int kFolders = 10;
+  constexpr int kFiles = 200;
+  for (int folder = 0; folder < kFolders; ++folder) {
+    const std::string path = dir / ("tree/" + std::to_string(folder));
+    fs::create_directories(path);
+    for (int file = 0; file < kFiles; ++file)
+      testing::WriteText(path + "/" + std::to_string(file), "x");
+  }
+  Click("cortar");
+  Click("cortavarios");
+  auto* list = Find<QListWidget>("Lista1");
+  int paintedWhileGathering = 0;
+  bool locked = true;
+  {
+    PaintWatch paints(list->viewport(), [&] {
+      if (!window->JobRunning()) return;
+      ++paintedWhileGathering;
+      locked = locked && !Find("Fra_mas")->isEnabled() && !list->isEnabled() &&
+               !Find("cortar_dos")->isEnabled();
+    });
+    ASSERT_TRUE(Drop({dir / "tree"}));
+  }
+  EXPECT_GE(paintedWhileGathering, 1);
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(list->count(), kFolders * kFiles);
+  EXPECT_EQ(Text("lbl_cuantos"), QString("2,000 "));
+  EXPECT_EQ(Text("lbl_size"), QString("1.95 KB"));
+  EXPECT_TRUE(Find("Fra_mas")->isEnabled());
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_TRUE(Find("cortar_dos")->isEnabled());
+}
+
+TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  WriteFiles({{"x/a", 300000}, {"y/b", 300000}});
+  fs::create_directories(dir / "out");
+  Type("0.5");
+  Click("CheckDest");
+  Click("cortar");
+  Click("cortavarios");
+  ASSERT_TRUE(Drop({dir / "x/a", dir / "y/b"}));
+
+  DialogScript script;
+  bool locked = false;
+  bool dropRefused = false;
+  script.Then([&](QWidget* dialog) {
+    locked = !Find("Fra_mas")->isEnabled() && !Find("Lista1")->isEnabled();
+    // A drop while the job runs would change the list under it.
+    dropRefused = !Drop({dir / "z"}) && form.Lista1.size() == 2;
+    qobject_cast<QInputDialog*>(dialog)->setTextValue(QStringLiteral("backup"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  // Files of two folders: the folder is asked although Destino = Origen.
+  script.Then(DialogScript::Choose(dir / "out", true));
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("cortar_dos");
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(locked);
+  EXPECT_TRUE(dropRefused);
+  EXPECT_EQ(testing::Names(dir / "out"),
+            (std::vector<std::string>{"backup_kel.000", "backup_kel.001", "backup_kel.crc"}));
+  EXPECT_EQ(window->height(), 174);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(Find("Fra_mas")->isEnabled());
+  EXPECT_TRUE(Find("Lista1")->isEnabled());
+}
+
+TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  testing::WriteBytes(dir / "report.doc", testing::Pattern(2000));
+  Click("pack");
+  ASSERT_TRUE(Drop({dir / "report.doc"}));
+  DialogScript script;
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("cortar_dos");
+  EXPECT_TRUE(script.Done());
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_TRUE(script.boxes[0].contains(QString::fromStdString(dir / "REPORT.DOC.ZIP").toUpper()))
+      << script.boxes[0].toStdString();
+  EXPECT_TRUE(fs::exists(dir / "report.doc.zip"));
+  EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
+TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  WriteFiles({{"photos/a.jpg", 400000}, {"photos/2023/b.jpg", 400000}});
+  fs::create_directories(dir / "out");
+  Type("0.5");
+  Click("cortar");
+  DialogScript script;
+  script.Then(DialogScript::Choose(dir / "photos", true));
+  script.Then(DialogScript::Choose(dir / "out", true));
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("cortafolder");
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(testing::Names(dir / "out"),
+            (std::vector<std::string>{"photos_kel.000", "photos_kel.001", "photos_kel.crc"}));
+  EXPECT_TRUE(Find("Frm_opc")->isEnabled());
+  EXPECT_EQ(Geometry("Frm_opc").top(), 467);
+}
+
+TEST(ListEntrySizes, FitTheTextAsTheListWouldMeasureIt) {
+  lumabutton::testing::Application();
+  QListWidget sized;
+  QListWidget natural;
+  QFont small = sized.font();
+  small.setPointSizeF(8);
+  small.setStretch(QFont::SemiCondensed);
+  sized.setFont(small);
+  natural.setFont(small);
+  ListEntrySizes sizes(&sized);
+  // Folders change and come back; names kern across the cut; other scripts.
+  const char* const paths[] = {
+      "/home/ana/Fotos/2023/vacaciones en la playa/IMG_20230704_123456.jpg",
+      "/home/ana/Fotos/2023/vacaciones en la playa/AVA.jpg",
+      "/tmp/a",
+      "/home/ana/Fotos/2023/vacaciones en la playa/Tj WAVE.jpg",
+      "/data/ÄÖÜ/файл/写真 ½.png",
+      "no folder at all",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    const QString text = QString::fromUtf8(path);
+    natural.addItem(text);
+    const QSize expected = natural.sizeHintForIndex(natural.model()->index(natural.count() - 1, 0));
+    const QSize given = sizes.For(text);
+    EXPECT_GE(given.width(), expected.width());
+    EXPECT_LE(given.width(), expected.width() + 4);
+    EXPECT_EQ(given.height(), expected.height());
+  }
 }
 
 }  // namespace
