@@ -12,6 +12,7 @@
 #include "platform/files/file_moves.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
+#include "platform/files/posix_file.h"
 
 namespace vorpa {
 namespace {
@@ -27,6 +28,12 @@ constexpr size_t kChunk = 4u << 20;
 bool KeepsWholeArchive(Form1& form, const std::string& source) {
   const std::string zipName = source.substr(0, source.size() - 4) + ".zip";
   std::string kept = zipName;
+  // A working archive is written without waiting for the disk, because it is
+  // normally cut and removed; kept whole, it becomes the user's file.
+  if (const int error = SyncFile(source); error != 0) {
+    form.host.ReportSystemError(source, SystemErrorText(error));
+    return false;
+  }
   int error = MoveWithoutReplacing(source, kept);
   if (error == EEXIST && FileExists(zipName) && form.ConfirmOverwrite(zipName)) {
     error = std::rename(source.c_str(), zipName.c_str()) == 0 ? 0 : errno;
@@ -39,6 +46,7 @@ bool KeepsWholeArchive(Form1& form, const std::string& source) {
     form.host.ReportSystemError(kept, SystemErrorText(error));
     return false;
   }
+  SyncFolder(FolderOf(kept));
   form.host.MsgBox(form.LoadMessage(51) + "\r\n\r\n" + form.LoadMessage(52) + kept, vbInformation,
                    form.LoadMessage(15));
   return true;

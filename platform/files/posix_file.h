@@ -123,6 +123,8 @@ class OutputFile {
 
 // Makes renames and removals in folder durable.
 void SyncFolder(const std::string& folder);
+// Flushes a written file's bytes to the disk: 0, or the errno value.
+int SyncFile(const std::string& path);
 // true when path names an existing regular file that can be opened for reading.
 bool IsReadableFile(const std::string& path);
 // Length of a file, -1 when it cannot be read.
