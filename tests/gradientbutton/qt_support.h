@@ -1,16 +1,15 @@
 #pragma once
-// The one QApplication of a test binary (made on first use, on the offscreen
-// platform unless one is chosen), and colour checks.
+// The test binary's QApplication, and colour checks.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
+
+#include "tests/support/qt_application.h"
 
 namespace lumabutton::testing {
 
-// Made on first use; ends after the last test, before the program's own end.
-QApplication& Application();
+using vorpa::testing::Application;
 
 // The colour a fraction t of the way from a to b.
 inline QColor Blend(const QColor& a, const QColor& b, double t) {

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 
 #include "gradientbutton/property_bag.h"
-#include "tests/gradientbutton/qt_support.h"
+#include "tests/support/qt_application.h"
 
 namespace vorpa {
 namespace {
@@ -25,7 +25,7 @@ constexpr QRgb kFill[12] = {0xFF013E6D, 0xFF1F5F90, 0xFF4099DF, 0xFF6FB8F0, 0xFF
 class ProgressBarTest : public ::testing::Test {
  protected:
   QImage Picture() { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-  QApplication& app = lumabutton::testing::Application();
+  QApplication& app = vorpa::testing::Application();
   ProgressBar bar;
 };
 

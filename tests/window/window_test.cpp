@@ -30,8 +30,8 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "progressbar/progress_bar.h"
-#include "tests/gradientbutton/qt_support.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/scripted_host.h"
 
 namespace vorpa {
@@ -203,7 +203,7 @@ class WindowTest : public ::testing::Test {
     QTest::keyClicks(box, keys);
   }
 
-  QApplication& app = lumabutton::testing::Application();
+  QApplication& app = vorpa::testing::Application();
   TempFolder dir;
   WindowHost host;
   testing::MemorySettings settings;
@@ -598,7 +598,7 @@ TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
 }
 
 TEST(ListEntrySizes, FitTheTextAsTheListWouldMeasureIt) {
-  lumabutton::testing::Application();
+  vorpa::testing::Application();
   QListWidget sized;
   QListWidget natural;
   QFont small = sized.font();

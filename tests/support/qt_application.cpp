@@ -1,6 +1,8 @@
-#include "tests/gradientbutton/qt_support.h"
+#include "tests/support/qt_application.h"
 
-namespace lumabutton::testing {
+#include <gtest/gtest.h>
+
+namespace vorpa::testing {
 namespace {
 
 QApplication* application = nullptr;
@@ -24,11 +26,11 @@ QApplication& Application() {
     // No display is needed, whatever the environment says about one.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "gradientbutton_test";
+    static char name[] = "vorpa_test";
     static char* argv[] = {name, nullptr};
     application = new QApplication(argc, argv);
   }
   return *application;
 }
 
-}  // namespace lumabutton::testing
+}  // namespace vorpa::testing
