@@ -6,10 +6,14 @@
 // usage: window_screenshots OUTPUT_FOLDER LANGUAGE...
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,33 @@ void Click(vorpa::MainWindow& window, const char* name) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(control, &leave);
   Settle();
+}
+
+// Drops a folder on the work list as a file manager does, and lets the
+// gathering end.
+void DropOnList(vorpa::MainWindow& window, const std::string& folder) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder))});
+  QWidget* viewport = window.findChild<QListWidget*>(QStringLiteral("Lista1"))->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  Settle();
+}
+
+// A holiday's files, sparse, so that the totals look like a real folder's.
+std::string HolidayFolder(const std::string& scratch) {
+  const std::string folder = scratch + "/holidays";
+  std::filesystem::create_directories(folder + "/day 2");
+  const std::pair<const char*, std::uintmax_t> files[] = {
+      {"/beach.mkv", 734003200}, {"/notes.txt", 2048}, {"/day 2/harbour.mkv", 524288000}};
+  for (const auto& [name, size] : files) {
+    vorpa::testing::WriteText(folder + name, "");
+    std::filesystem::resize_file(folder + name, size);
+  }
+  return folder;
 }
 
 // Answers the job's dialogs itself and takes the picture of the running job
@@ -96,6 +127,7 @@ void Pictures(const std::string& folder, const std::string& language) {
   Click(window, "cortar");
   Save(window, stem + "options-" + language + ".png");
   Click(window, "cortavarios");
+  DropOnList(window, HolidayFolder(scratch.str()));
   Save(window, stem + "expanded-" + language + ".png");
   Click(window, "cancelar");
 
