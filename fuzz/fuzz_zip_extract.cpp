@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorpa::testing::WriteBytes(archive, vorpa::testing::Bytes(data, data + size));
 
   zip.SetFilename(archive);
-  zip.Extract(vorpazip::zipDefault, true, true, out);
+  try {
+    zip.Extract(vorpazip::zipDefault, true, true, out);
+  } catch (const vorpazip::ComponentError&) {
+    // Refused as no archive: what the user is told, and nothing is written.
+  }
 
   for (const auto& entry : fs::recursive_directory_iterator(outer.str())) {
     const fs::path& path = entry.path();
