@@ -32,6 +32,10 @@ struct Session {
   int channel = rp::kHelperChannel;
   // Decoded bytes go to the program (extraction) or are only announced (test).
   bool sendData = false;
+  // In a solid archive a skipped member is decoded all the same, and the
+  // library reports none of it: skipped as a test, it reports every run, so
+  // a long member is not taken for a hung library.
+  bool skipByTesting = false;
   bool channelLost = false;
 };
 
@@ -105,8 +109,8 @@ int Serve(const UnrarFunctions& library, void* handle, Session& session) {
       continue;
     }
     session.sendData = command == static_cast<char>(rp::Command::kExtract);
-    const int operation =
-        command == static_cast<char>(rp::Command::kSkip) ? unrar::kSkip : unrar::kTest;
+    const bool skip = command == static_cast<char>(rp::Command::kSkip);
+    const int operation = skip && !session.skipByTesting ? unrar::kSkip : unrar::kTest;
     rp::ProcessedRecord done;
     done.status = library.ProcessFile(handle, operation, nullptr, nullptr);
     if (session.channelLost ||
@@ -151,6 +155,7 @@ int Run(const std::string& archive, bool extract, const std::string& libraryName
     if (handle != nullptr) functions.CloseArchive(handle);
     return told ? 0 : 1;
   }
+  session.skipByTesting = extract && (data.Flags & unrar::kArchiveSolid) != 0;
   const int result = told ? Serve(functions, handle, session) : 1;
   functions.CloseArchive(handle);
   return result;

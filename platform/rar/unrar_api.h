@@ -29,6 +29,9 @@ inline constexpr int kBadPassword = 24;
 inline constexpr unsigned kOpenList = 0;
 inline constexpr unsigned kOpenExtract = 1;
 
+// Flags of an opened archive.
+inline constexpr unsigned kArchiveSolid = 0x0008;
+
 // Operations of ProcessFile.
 inline constexpr int kSkip = 0;
 inline constexpr int kTest = 1;

@@ -1,14 +1,19 @@
 // A stand-in for the UnRAR library that misbehaves on demand, for the tests of
 // the helper process: an archive of one 1 MiB member "big.bin" whose
 // extraction, as $VORPA_FAKE_UNRAR says, completes ("" or unset), dies part-way
-// ("die") or stops answering part-way ("hang"). Listing always completes.
+// ("die") or stops answering part-way ("hang"). Listing always completes. With
+// "slow-solid" the archive is solid and decoding takes a second: a skip decodes
+// without a word, as the real library does, a test or extraction reports each
+// run of bytes.
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rar/unrar_api.h"
@@ -27,9 +32,13 @@ struct FakeArchive {
 constexpr unsigned kMemberSize = 1 << 20;
 constexpr unsigned kChunk = 64 * 1024;
 
-void Misbehave() {
+std::string Behaviour() {
   const char* how = std::getenv("VORPA_FAKE_UNRAR");
-  const std::string behaviour = how != nullptr ? how : "";
+  return how != nullptr ? how : "";
+}
+
+void Misbehave() {
+  const std::string behaviour = Behaviour();
   if (behaviour == "die") ::raise(SIGKILL);
   if (behaviour == "hang") {
     for (;;) ::pause();
@@ -43,6 +52,7 @@ extern "C" {
 __attribute__((visibility("default"))) void* RAROpenArchiveEx(OpenArchiveDataEx* data) {
   data->OpenResult = kSuccess;
   data->CmtState = 0;
+  data->Flags = Behaviour() == "slow-solid" ? kArchiveSolid : 0;
   return new FakeArchive{data->Callback, data->UserData, data->OpenMode == kOpenExtract, 0};
 }
 
@@ -59,10 +69,16 @@ __attribute__((visibility("default"))) int RARReadHeaderEx(void* handle, HeaderD
 __attribute__((visibility("default"))) int RARProcessFile(void* handle, int operation, char*,
                                                           char*) {
   auto* archive = static_cast<FakeArchive*>(handle);
-  if (operation == kSkip) return kSuccess;
+  const bool slow = Behaviour() == "slow-solid";
+  const auto decodeTime = std::chrono::milliseconds(slow ? 1000 : 0) / (kMemberSize / kChunk);
+  if (operation == kSkip) {
+    if (slow && archive->extract) std::this_thread::sleep_for(decodeTime * (kMemberSize / kChunk));
+    return kSuccess;
+  }
   std::vector<char> chunk(kChunk, 'z');
   for (unsigned done = 0; done < kMemberSize; done += kChunk) {
     if (archive->extract && done == kMemberSize / 2) Misbehave();
+    std::this_thread::sleep_for(decodeTime);
     archive->callback(kProcessData, archive->userData, reinterpret_cast<long>(chunk.data()),
                       kChunk);
   }

@@ -124,6 +124,17 @@ TEST(RarArchive, ALibraryThatDiesOrHangsMidMemberIsReportedAsLost) {
   }
 }
 
+// A solid archive decodes a member that is skipped, for the members after it.
+TEST(RarArchive, SkippingALongMemberOfASolidArchiveIsNotTakenForAHang) {
+  testing::FakeUnrarScope fake;
+  fake.Behave("slow-solid");
+  RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
+  RarMember member;
+  ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess);
+  EXPECT_EQ(archive.Skip(), unrar::kSuccess);
+  EXPECT_EQ(archive.ReadHeader(member), unrar::kEndArchive);
+}
+
 TEST(RarArchive, AMemberStreamsWholeThroughTheHelper) {
   testing::FakeUnrarScope fake;
   testing::TempFolder out;
