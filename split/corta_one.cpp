@@ -6,6 +6,7 @@
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/scoped_removal.h"
+#include "split/sfx_builder.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -109,7 +110,7 @@ bool CortaONE(Form1& form, std::string& path) {
   {
     BusyGuard busy(form.host);
     const std::string base = FileNameOf(form.CurrentFile);
-    DeleteIfExists(JoinPath(form.OutputFolder, base + ".exe"));
+    DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
     const bool pack = form.CheckPack.checked;
     DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
     if (pack) {

@@ -78,6 +78,19 @@ bool HasSfxStub(const Form1& form) {
   return FileExists(SfxStubPath(form));
 }
 
+void DeleteStaleSelfExtractor(const Form1& form, const std::string& exe) {
+  if (!FileExists(exe)) return;
+  const std::vector<char> stub = ReadStub(SfxStubPath(form));
+  if (stub.empty()) return;
+  InputFile in;
+  std::vector<char> start(stub.size());
+  if (!in.Open(exe) || in.Read(start.data(), start.size()) != static_cast<int64_t>(start.size())) {
+    return;
+  }
+  in.Close();
+  if (start == stub) DeleteIfExists(exe);
+}
+
 std::string SelfExtractorName(const std::string& archive) {
   if (archive.size() >= 4 && ToLower(archive.substr(archive.size() - 4)) == ".exe") return archive;
   if (archive.size() >= 4 && archive[archive.size() - 4] == '.') {

@@ -14,6 +14,11 @@ std::string SfxStubPath(const Form1& form);
 // The pack job offers "Sfx-File" only when the stub is there.
 bool HasSfxStub(const Form1& form);
 
+// Removes a self-extractor left at exe by an earlier run, before a split puts
+// a new set there. Only one of ours goes, one that starts with the stub: a
+// program of the user's that merely shares the name stays.
+void DeleteStaleSelfExtractor(const Form1& form, const std::string& exe);
+
 // NAME.zip → NAME.exe: a four-character extension is replaced, ".exe" stays,
 // any other name gets ".exe" appended.
 std::string SelfExtractorName(const std::string& archive);

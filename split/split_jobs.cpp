@@ -169,7 +169,7 @@ bool CutPacked(Form1& form, const std::string& archive, const Packing& packing) 
 }
 
 bool SplitArchive(Form1& form, const std::string& archive, const Packing& packing) {
-  DeleteIfExists(archive + ".exe");
+  DeleteStaleSelfExtractor(form, archive + ".exe");
   DeleteStalePieces(archive);
   const bool ok = CutPacked(form, archive, packing);
   const std::string shown = archive.substr(0, archive.size() - 4);
@@ -227,7 +227,7 @@ bool PackAndCutFolder(Form1& form, const std::string& folder) {
   std::string base = folder;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   base = FileNameOf(base);
-  DeleteIfExists(JoinPath(form.OutputFolder, base + ".exe"));
+  DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
   std::string archive = JoinPath(form.OutputFolder, base + "_kel");
   DeleteStalePieces(archive);
   const Packing packing = PackList(form, archive, false);

@@ -86,5 +86,26 @@ TEST(SelfExtractor, AFailedWriteKeepsTheArchiveAndLeavesNothing) {
             (std::vector<std::string>{"report.doc", "report.doc.exe", "report.doc.zip"}));
 }
 
+// Before a split, only a self-extractor of ours left at NAME.exe goes.
+TEST(SelfExtractor, AStaleOneOfOursIsRemovedAnythingElseStays) {
+  Scene s;
+  const std::pair<Bytes, bool> cases[] = {
+      {{4, 3, 2, 1, 80, 75, 3, 4}, true},  // the stub turned back, then an archive
+      {{77, 90, 144, 0, 3, 0}, false},     // a program of the user's
+      {{4, 3, 2}, false},                  // shorter than the stub
+  };
+  for (const auto& [bytes, removed] : cases) {
+    WriteBytes(s.dir / "setup.exe", bytes);
+    DeleteStaleSelfExtractor(s.t.form, s.dir / "setup.exe");
+    EXPECT_EQ(!fs::exists(s.dir / "setup.exe"), removed) << int(bytes[0]);
+  }
+  // Without the stub nothing can be told for ours.
+  fs::remove(s.sysdir / "sfx.dll");
+  WriteBytes(s.dir / "setup.exe", {4, 3, 2, 1, 80, 75, 3, 4});
+  DeleteStaleSelfExtractor(s.t.form, s.dir / "setup.exe");
+  EXPECT_TRUE(fs::exists(s.dir / "setup.exe"));
+  EXPECT_TRUE(s.t.host.boxes.empty());
+}
+
 }  // namespace
 }  // namespace vorpa

@@ -116,6 +116,7 @@ TEST(FolderJob, NamesItsSetAfterTheFolder) {
   WriteRandom(dir / "photos/a.jpg", 3000);
   WriteRandom(dir / "photos/2023/b.jpg", 4000);
   fs::create_directory_symlink(dir / "photos", dir / "photos/2023/loop");
+  testing::WriteText(dir / "out/photos.exe", "the user's own program");
   TestForm t("ing");
   t.form.CheckDest.checked = true;
   t.form.PieceSize = 4096;
@@ -126,6 +127,7 @@ TEST(FolderJob, NamesItsSetAfterTheFolder) {
     EXPECT_TRUE(fs::exists(dir / (std::string("out/") + name))) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "out/photos_kel"));
+  EXPECT_EQ(testing::ReadText(dir / "out/photos.exe"), "the user's own program");
   EXPECT_FALSE(t.form.CheckDest.checked);
   EXPECT_TRUE(t.form.Lista1.empty());
   EXPECT_TRUE(t.form.FrmOpcEnabled);
