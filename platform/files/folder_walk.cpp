@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -13,35 +14,24 @@
 namespace vorpa {
 namespace {
 
-struct Listing {
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-};
-
-// The entries of an open folder, each judged by what it is, not by what a
-// link makes it look like.
-Listing List(FileDescriptor dir) {
-  Listing listing;
-  DIR* stream = ::fdopendir(dir.get());
-  if (stream == nullptr) return listing;
-  const int fd = dir.Release();
+// The names in an open folder, in name order, hidden ones left out.
+std::vector<std::string> NamesIn(const FileDescriptor& folder) {
+  std::vector<std::string> names;
+  // The stream takes over a descriptor of its own; the folder's stays open
+  // for the entries' checks.
+  const int copy = ::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return names;
+  DIR* stream = ::fdopendir(copy);
+  if (stream == nullptr) {
+    ::close(copy);
+    return names;
+  }
   while (const dirent* entry = ::readdir(stream)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    struct stat st {};
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      listing.folders.push_back(name);
-    } else if (S_ISREG(st.st_mode) ||
-               (S_ISLNK(st.st_mode) && ::fstatat(fd, name.c_str(), &st, 0) == 0 &&
-                S_ISREG(st.st_mode))) {
-      listing.files.push_back(name);
-    }
+    if (entry->d_name[0] != '\0' && entry->d_name[0] != '.') names.emplace_back(entry->d_name);
   }
   ::closedir(stream);
-  std::sort(listing.files.begin(), listing.files.end());
-  std::sort(listing.folders.begin(), listing.folders.end());
-  return listing;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -50,8 +40,7 @@ void FolderWalk::AddRoot(const std::string& folder) {
   queue_.push_back({folder, true});
 }
 
-bool FolderWalk::Next(std::vector<std::string>& files) {
-  files.clear();
+bool FolderWalk::StartNextFolder() {
   while (next_ < queue_.size()) {
     const Queued folder = queue_[next_++];
     FileDescriptor dir(::open(folder.path.c_str(),
@@ -59,14 +48,36 @@ bool FolderWalk::Next(std::vector<std::string>& files) {
     struct stat st {};
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0) continue;
     if (!visited_.insert({st.st_dev, st.st_ino}).second) continue;
-    const Listing listing = List(std::move(dir));
-    for (const std::string& name : listing.files) files.push_back(JoinPath(folder.path, name));
-    for (const std::string& name : listing.folders) {
-      queue_.push_back({JoinPath(folder.path, name), false});
-    }
+    std::vector<std::string> names = NamesIn(dir);
+    reading_.emplace(Reading{std::move(dir), folder.path, std::move(names), 0});
     return true;
   }
   return false;
+}
+
+// Each entry is judged by what it is, not by what a link makes it look like.
+// Subfolders join the queue in name order as they come: nothing else is
+// queued before this folder ends, so the order is the folder's own.
+bool FolderWalk::Next(std::vector<std::string>& files) {
+  files.clear();
+  if (!reading_ && !StartNextFolder()) return false;
+  Reading& reading = *reading_;
+  const size_t end = std::min(reading.names.size(), reading.next + kEntriesPerStep);
+  for (; reading.next < end; ++reading.next) {
+    const std::string& name = reading.names[reading.next];
+    const int fd = reading.folder.get();
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      queue_.push_back({JoinPath(reading.path, name), false});
+    } else if (S_ISREG(st.st_mode) ||
+               (S_ISLNK(st.st_mode) && ::fstatat(fd, name.c_str(), &st, 0) == 0 &&
+                S_ISREG(st.st_mode))) {
+      files.push_back(JoinPath(reading.path, name));
+    }
+  }
+  if (reading.next == reading.names.size()) reading_.reset();
+  return true;
 }
 
 std::vector<std::string> FilesBelow(const std::string& folder) {

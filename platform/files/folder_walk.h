@@ -3,15 +3,19 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/files/file_descriptor.h"
+
 namespace vorpa {
 
-// A breadth-first walk taken one folder at a time, so that a caller can keep
-// a window painted between folders. Each folder's own files come in name
+// A breadth-first walk taken in short steps, one folder or a part of a large
+// one at a time, so that a caller can keep a window painted between them
+// however many files a single folder holds. Each folder's own files come in name
 // order, then its subfolders' in turn, level by level. Names starting with "."
 // are left out, and so are pipes, sockets and devices. A symbolic link to a
 // folder below a root is never entered, and each folder is visited once (over
@@ -20,10 +24,13 @@ namespace vorpa {
 // the file it names.
 class FolderWalk {
  public:
+  // The most entries of a folder looked at in one step.
+  static constexpr size_t kEntriesPerStep = 512;
+
   // A root may itself be a link: it is the folder the user chose.
   void AddRoot(const std::string& folder);
-  // Lists the next folder's files into files (cleared first); false once the
-  // walk is over.
+  // Lists the files of the next step into files (cleared first); false once
+  // the walk is over.
   bool Next(std::vector<std::string>& files);
 
  private:
@@ -31,9 +38,20 @@ class FolderWalk {
     std::string path;
     bool root;
   };
+  // The folder being listed: its names are read at once, in name order, and
+  // looked at a step's worth at a time.
+  struct Reading {
+    FileDescriptor folder;
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+  };
+  bool StartNextFolder();
+
   std::vector<Queued> queue_;
   size_t next_ = 0;
   std::set<std::pair<dev_t, ino_t>> visited_;
+  std::optional<Reading> reading_;
 };
 
 // Every file below folder, in the walk's order.

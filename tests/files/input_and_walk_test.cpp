@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/files/file_queries.h"
@@ -74,6 +75,32 @@ TEST(FilesBelow, NeverEntersALinkToAFolderAndListsALinkToAFile) {
   fs::create_symlink("missing", dir / "tree/dangling");
   EXPECT_EQ(FilesBelow(dir / "tree"),
             (std::vector<std::string>{dir / "tree/g", dir / "tree/sub/f"}));
+}
+
+// A caller repaints between steps: a folder of many files must not be one.
+TEST(FolderWalk, ALargeFolderComesInShortStepsStillInNameOrder) {
+  TempFolder dir;
+  const size_t count = FolderWalk::kEntriesPerStep * 2 + 1;
+  fs::create_directories(dir / "big/a_sub");
+  WriteText(dir / "big/a_sub/inner", "x");
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < count; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05zu", k);
+    WriteText(dir / ("big/" + std::string(name)), "");
+    expected.push_back(dir / ("big/" + std::string(name)));
+  }
+  expected.push_back(dir / "big/a_sub/inner");
+  FolderWalk walk;
+  walk.AddRoot(dir / "big");
+  std::vector<std::string> all;
+  size_t steps = 0;
+  for (std::vector<std::string> files; walk.Next(files); ++steps) {
+    EXPECT_LE(files.size(), FolderWalk::kEntriesPerStep);
+    all.insert(all.end(), files.begin(), files.end());
+  }
+  EXPECT_GE(steps, 4u);
+  EXPECT_EQ(all, expected);
 }
 
 TEST(FilesBelow, TheChosenFolderMayItselfBeALink) {
