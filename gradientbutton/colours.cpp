@@ -51,12 +51,12 @@ quint32 ToBbggrr(const QColor& colour) {
          static_cast<quint32>(colour.blue()) << 16;
 }
 
+}  // namespace
+
 QColor DirectColour(quint32 bbggrr) {
   return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
                 static_cast<int>((bbggrr >> 16) & 0xFF));
 }
-
-}  // namespace
 
 std::optional<quint32> OleTranslateColor(Colour colour, const QPalette& palette) {
   const quint32 kind = colour.value >> 24;

@@ -45,6 +45,9 @@ LUMABUTTON_EXPORT std::optional<quint32> OleTranslateColor(Colour colour, const 
 // read at the same digit positions, so -1 gives 255 for every channel.
 LUMABUTTON_EXPORT qint32 UnRGB(qint32 ColorVal, qint32 Part);
 
+// The colour of a direct colour number (&H00BBGGRR).
+LUMABUTTON_EXPORT QColor DirectColour(quint32 bbggrr);
+
 // The colour a value shows as: a value that cannot be translated shows white.
 LUMABUTTON_EXPORT QColor ShownColour(Colour colour, const QPalette& palette);
 

@@ -61,7 +61,10 @@ std::vector<SavedButton> LoadFormButtons() {
 }
 
 bool ApplySavedProperties(lumb& button, const QString& name) {
-  for (const SavedButton& saved : LoadFormButtons()) {
+  // Read once for all the window's buttons: the file and its pictures are
+  // built into the program and never change.
+  static const std::vector<SavedButton> kSaved = LoadFormButtons();
+  for (const SavedButton& saved : kSaved) {
     if (saved.name != name) continue;
     button.setObjectName(saved.name);
     button.setGeometry(TwipsToPixels(saved.placeTwips));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gradientbutton/colours.h"
 #include "gradientbutton/property_bag.h"
 
 namespace vorpa {
@@ -24,10 +25,6 @@ constexpr int kRightCap = 21;
 constexpr int kCapWidth = 5;
 // Beyond this the bar would outgrow any screen; larger sizes draw as this one.
 constexpr int32_t kLargestSize = 1000;
-
-QColor FromOleColor(uint32_t color) {
-  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
 
 QFont TextFont() {
   // Times New Roman where it is installed, the closest serif bold elsewhere.
@@ -211,7 +208,7 @@ void ProgressBar::DrawText(bool shadow) {
     ++x;
     ++y;
   }
-  painter.setPen(FromOleColor(shadow ? shadowColor_ : foreColor_));
+  painter.setPen(lumabutton::DirectColour(shadow ? shadowColor_ : foreColor_));
   painter.drawText(x, y + metrics.ascent(), text);
 }
 

@@ -10,13 +10,10 @@
 
 #include "platform/desktop/own_files.h"
 #include "platform/desktop/paths.h"
+#include "platform/files/path_names.h"
 
 namespace vorpa {
 namespace {
-
-std::string WithSlash(const std::string& folder) {
-  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -43,7 +40,7 @@ std::string GetSpecialFolder(int csidl) {
   switch (csidl) {
     case kDesktopFolder: {
       const std::string desktop = DesktopFolder();
-      return IsFolder(desktop) ? WithSlash(desktop) : std::string();
+      return IsFolder(desktop) ? JoinPath(desktop, "") : std::string();
     }
     case kRecentFolder: {
       const std::string staging = CacheFolder() + "/vorpa/";
@@ -63,8 +60,7 @@ std::string GetSpecialFolder(int csidl) {
 }
 
 void ShellMoveFiles(const std::string& source, const std::string& targetFolder) {
-  const std::string name = std::filesystem::path(source).filename();
-  const std::string target = WithSlash(targetFolder) + name;
+  const std::string target = JoinPath(targetFolder, FileNameOf(source));
   std::error_code ignored;
   std::filesystem::create_directories(targetFolder, ignored);
   if (std::rename(source.c_str(), target.c_str()) == 0 || errno != EXDEV) return;

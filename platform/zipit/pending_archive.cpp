@@ -4,6 +4,7 @@
 
 #include "platform/files/path_names.h"
 #include "platform/zipit/durable_file.h"
+#include "platform/zipit/read_archive.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -35,12 +36,7 @@ MemberSpool* PendingArchive::spool() {
 
 zip_int64_t PendingArchive::Find(const std::string& name) {
   if (!namesRead_) {
-    const zip_int64_t count = zip_get_num_entries(zip_, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-      const char* stored = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-      // The first of two members with one name is the one found.
-      if (stored != nullptr) names_.emplace(stored, static_cast<zip_uint64_t>(i));
-    }
+    names_ = FirstIndexByName(zip_);
     namesRead_ = true;
   }
   const auto found = names_.find(name);

@@ -23,6 +23,16 @@ std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const st
   return std::unique_ptr<ReadArchive>(new ReadArchive(path, st, zip));
 }
 
+std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip) {
+  std::unordered_map<std::string, zip_uint64_t> names;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* stored = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (stored != nullptr) names.emplace(stored, static_cast<zip_uint64_t>(i));
+  }
+  return names;
+}
+
 ReadArchive::~ReadArchive() {
   zip_discard(zip_);
 }
@@ -34,13 +44,7 @@ bool ReadArchive::Matches(const std::string& path, const struct stat& st) const 
 }
 
 std::optional<zip_uint64_t> ReadArchive::Find(const std::string& storedName) {
-  if (byStoredName_.empty()) {
-    const zip_int64_t count = zip_get_num_entries(zip_, 0);
-    for (zip_int64_t i = count - 1; i >= 0; --i) {
-      const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-      if (name != nullptr) byStoredName_[name] = static_cast<zip_uint64_t>(i);
-    }
-  }
+  if (byStoredName_.empty()) byStoredName_ = FirstIndexByName(zip_);
   const auto found = byStoredName_.find(storedName);
   if (found == byStoredName_.end()) return std::nullopt;
   return found->second;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-// The library is built with hidden visibility; these four are all it exports.
+// The library is built with hidden visibility; zipit.map lists what it exports.
 #define ZIPIT_API __attribute__((visibility("default")))
 
 extern "C" {
