@@ -12,15 +12,6 @@
 namespace vorpa {
 namespace {
 
-constexpr int kFolderAttribute = 16;
-
-// The bytes of the listed files from entry first on; a file gone counts 0.
-int64_t ListedBytes(const std::vector<std::string>& list, size_t first) {
-  int64_t total = 0;
-  for (size_t k = first; k < list.size(); ++k) total += std::max<int64_t>(0, FileLength(list[k]));
-  return total;
-}
-
 void ShowTotals(Form1& form, int64_t bytes) {
   if (form.Lista1.empty()) {
     form.lbl_cuantos = "0";
@@ -37,7 +28,10 @@ void ShowTotals(Form1& form, int64_t bytes) {
 class Gathering {
  public:
   explicit Gathering(Form1& form)
-      : form_(form), fraMas_(form.FraMasEnabled), lista1_(form.Lista1Enabled) {
+      : form_(form),
+        fraMas_(form.FraMasEnabled),
+        lista1_(form.Lista1Enabled),
+        bytes_(ListedBytes(form.Lista1)) {
     form_.FraMasEnabled = false;
     form_.Lista1Enabled = false;
     Show();
@@ -46,7 +40,6 @@ class Gathering {
     form_.FraMasEnabled = fraMas_;
     form_.Lista1Enabled = lista1_;
     form_.Lista2.clear();
-    Count();
     ShowTotals(form_, bytes_);
     // Unlocked and totalled on screen too, not only at the next change.
     form_.host.StateChanged();
@@ -54,10 +47,11 @@ class Gathering {
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
 
-  // After each folder: its files are counted as they come, not all at the
-  // end, where sizing a large list at once would keep the window unpainted.
+  // A file put into Lista1: its bytes are counted as it comes, not all at
+  // the end, where sizing a large list at once would keep the window unpainted.
+  void AddBytes(int64_t bytes) { bytes_ += std::max<int64_t>(0, bytes); }
+  // After each step of the walk.
   void Tick() {
-    Count();
     if (std::chrono::steady_clock::now() - shown_ >= std::max(kRepaint, showing_)) Show();
   }
 
@@ -66,11 +60,6 @@ class Gathering {
   // second after which it looks stuck; but never more time showing the list
   // than gathering it, however long the list has grown.
   static constexpr std::chrono::steady_clock::duration kRepaint = std::chrono::milliseconds(10);
-
-  void Count() {
-    bytes_ += ListedBytes(form_.Lista1, counted_);
-    counted_ = form_.Lista1.size();
-  }
 
   void Show() {
     const auto start = std::chrono::steady_clock::now();
@@ -85,8 +74,7 @@ class Gathering {
   const bool lista1_;
   std::chrono::steady_clock::time_point shown_;
   std::chrono::steady_clock::duration showing_{};
-  size_t counted_ = 0;  // the entries whose bytes are in bytes_
-  int64_t bytes_ = 0;
+  int64_t bytes_;
 };
 
 // The entries already listed, as a list's duplicate check compares them: a
@@ -108,9 +96,11 @@ class Listed {
 
 // Walks every root, appending the files that listed (when given) lets in.
 void Gather(Form1& form, Gathering& gathering, FolderWalk& walk, Listed* listed) {
-  for (std::vector<std::string> files; walk.Next(files);) {
-    for (std::string& file : files) {
-      if (!listed || listed->Add(file)) form.Lista1.push_back(std::move(file));
+  for (std::vector<WalkedFile> files; walk.Next(files);) {
+    for (WalkedFile& file : files) {
+      if (listed && !listed->Add(file.path)) continue;
+      form.Lista1.push_back(std::move(file.path));
+      gathering.AddBytes(file.size);
     }
     gathering.Tick();
   }
@@ -123,8 +113,14 @@ void LockCompress(Form1& form) {
 
 }  // namespace
 
+int64_t ListedBytes(const std::vector<std::string>& list) {
+  int64_t total = 0;
+  for (const std::string& item : list) total += std::max<int64_t>(0, FileLength(item));
+  return total;
+}
+
 void RefreshTotals(Form1& form) {
-  ShowTotals(form, ListedBytes(form.Lista1, 0));
+  ShowTotals(form, ListedBytes(form.Lista1));
 }
 
 void morefiles_Click(Form1& form) {
@@ -167,8 +163,9 @@ void Lista1_OLEDragDrop(Form1& form, const std::vector<std::string>& paths) {
     if (attributes < 0) continue;
     if ((attributes & kFolderAttribute) != 0) {
       if (folders.Add(path)) form.Lista2.push_back(path);
-    } else if (FileExists(path) && !IsSpecialFile(path) && files.Add(path)) {
+    } else if ((attributes & kFileAttribute) != 0 && files.Add(path)) {
       form.Lista1.push_back(path);
+      gathering.AddBytes(FileLength(path));
     }
   }
   FolderWalk walk;

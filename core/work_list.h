@@ -2,12 +2,16 @@
 // The work list of the several-files jobs: how files get into Lista1, how they
 // leave it, and the totals under it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/form1.h"
 
 namespace vorpa {
+
+// The bytes of the listed files; a file gone counts 0.
+int64_t ListedBytes(const std::vector<std::string>& list);
 
 // lbl_cuantos and lbl_size after a change of Lista1.
 void RefreshTotals(Form1& form);

@@ -22,11 +22,6 @@ constexpr size_t kBlockSize = size_t{2} << 20;
 // the final flush before the rename finds little left to do.
 constexpr int kBlocksPerWriteBack = 4;
 
-// Attribute bits of FileAttributes.
-constexpr int kRegularFile = 32;
-constexpr int kFolder = 16;
-constexpr int kHidden = 2;
-
 class JoinProgress {
  public:
   JoinProgress(Form1& form, int64_t estimate) : form_(form), estimate_(estimate) {}
@@ -50,7 +45,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
                        const std::vector<PieceSource>& pieces, PieceCheck* check) {
   Host& host = form.host;
   const int attributes = FileAttributes(target);
-  if (attributes >= 0 && (attributes & kFolder)) {
+  if (attributes >= 0 && (attributes & kFolderAttribute)) {
     host.ReportSystemError(target, SystemErrorText(EISDIR));
     return JoinOutcome::Failed;
   }
@@ -122,7 +117,8 @@ bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std:
   const int attributes = FileAttributes(target);
   // Only a file the folder listing shows is asked about; the old file stays
   // until the new one is whole and takes its place in one rename.
-  const bool listed = attributes >= 0 && (attributes & kRegularFile) && !(attributes & kHidden);
+  const bool listed =
+      attributes >= 0 && (attributes & kFileAttribute) && !(attributes & kHiddenAttribute);
   if (listed && !form.ConfirmOverwrite(target)) return false;
 
   std::vector<PieceSource> pieces;

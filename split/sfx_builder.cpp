@@ -6,7 +6,9 @@
 #include <cctype>
 #include <vector>
 
+#include "core/titles.h"
 #include "core/utility.h"
+#include "core/work_list.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
@@ -14,8 +16,6 @@
 namespace vorpa {
 namespace {
 
-constexpr const char* kFixedTitle = " Vorpa Pro 3";
-constexpr const char* kPlainTitle = "Vorpa Pro 3";
 // No stub is anywhere near this; a larger sfx.dll is not ours.
 constexpr int64_t kLargestStub = 64 << 20;
 constexpr size_t kCopyChunk = 1 << 20;
@@ -61,11 +61,6 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
   ::chmod(exe.c_str(), 0755);
   SyncFolder(FolderOf(exe).empty() ? "." : FolderOf(exe));
   return true;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -114,9 +109,8 @@ bool BuildSelfExtractor(Form1& form, const std::string& archive) {
     }
     if (exe != archive) DeleteIfExists(archive);
   }
-  int64_t total = 0;
-  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
-  form.host.MsgBox(form.LoadMessage(29) + Upper(exe) + " !\r\n\r\n" + form.LoadMessage(30) +
+  const int64_t total = ListedBytes(form.Lista1);
+  form.host.MsgBox(form.LoadMessage(29) + ToUpper(exe) + " !\r\n\r\n" + form.LoadMessage(30) +
                        Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size()))) +
                        form.LoadMessage(31) + SizeText(total),
                    vbInformation, kFixedTitle);

@@ -19,7 +19,6 @@
 namespace vorpa {
 namespace {
 
-constexpr int kFolderAttribute = 16;
 // The folder job's closing boxes carry the title with two spaces.
 constexpr const char* kFolderJobTitle = "  Vorpa Pro 3";
 
@@ -52,11 +51,6 @@ std::string WithZipExtension(std::string name) {
     return name;
   }
   return name + ".zip";
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool Refuse(Form1& form, int first) {
@@ -150,10 +144,9 @@ void ReportFailure(Form1& form, const Packing& packing) {
 }
 
 void ReportPacked(Form1& form, const std::string& archive) {
-  int64_t total = 0;
-  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  const int64_t total = ListedBytes(form.Lista1);
   const std::string count = Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size())));
-  form.host.MsgBox(form.LoadMessage(29) + Upper(archive) + " !\r\n\r\n" + form.LoadMessage(32) +
+  form.host.MsgBox(form.LoadMessage(29) + ToUpper(archive) + " !\r\n\r\n" + form.LoadMessage(32) +
                        SizeText(FileLength(archive)) + "\r\n" + form.LoadMessage(30) + count +
                        form.LoadMessage(31) + SizeText(total),
                    vbInformation, kFixedTitle);
@@ -216,8 +209,7 @@ std::string GatherFolder(Form1& form) {
 }
 
 bool PackAndCutFolder(Form1& form, const std::string& folder) {
-  int64_t total = 0;
-  for (const std::string& item : form.Lista1) total += std::max<int64_t>(0, FileLength(item));
+  const int64_t total = ListedBytes(form.Lista1);
   if (form.PieceSize >= total) {
     form.host.MsgBox(form.LoadMessage(6), vbCritical, form.LoadMessage(7));
     return false;

@@ -126,7 +126,7 @@ StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
 JobOutcome DispatchOne(Form1& form, const std::string& entry) {
   std::string t = Trim(entry);
   const int attributes = FileAttributes(t);
-  if (attributes < 0 || (attributes & 16) != 0) t.clear();
+  if (attributes < 0 || (attributes & kFolderAttribute) != 0) t.clear();
   const auto dot = t.find_last_of('.');
   const std::string x = dot == std::string::npos ? t : t.substr(dot + 1);
 

@@ -58,7 +58,7 @@ bool FolderWalk::StartNextFolder() {
 // Each entry is judged by what it is, not by what a link makes it look like.
 // Subfolders join the queue in name order as they come: nothing else is
 // queued before this folder ends, so the order is the folder's own.
-bool FolderWalk::Next(std::vector<std::string>& files) {
+bool FolderWalk::Next(std::vector<WalkedFile>& files) {
   files.clear();
   if (!reading_ && !StartNextFolder()) return false;
   Reading& reading = *reading_;
@@ -73,21 +73,11 @@ bool FolderWalk::Next(std::vector<std::string>& files) {
     } else if (S_ISREG(st.st_mode) ||
                (S_ISLNK(st.st_mode) && ::fstatat(fd, name.c_str(), &st, 0) == 0 &&
                 S_ISREG(st.st_mode))) {
-      files.push_back(JoinPath(reading.path, name));
+      files.push_back({JoinPath(reading.path, name), st.st_size});
     }
   }
   if (reading.next == reading.names.size()) reading_.reset();
   return true;
-}
-
-std::vector<std::string> FilesBelow(const std::string& folder) {
-  FolderWalk walk;
-  walk.AddRoot(folder);
-  std::vector<std::string> files;
-  for (std::vector<std::string> found; walk.Next(found);) {
-    files.insert(files.end(), found.begin(), found.end());
-  }
-  return files;
 }
 
 }  // namespace vorpa

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,11 @@ namespace vorpa {
 // all roots), so links and bind mounts can neither loop the walk nor carry it
 // outside the tree; a link to a file is listed under its own name and packs as
 // the file it names.
+struct WalkedFile {
+  std::string path;
+  int64_t size;
+};
+
 class FolderWalk {
  public:
   // The most entries of a folder looked at in one step.
@@ -29,9 +35,9 @@ class FolderWalk {
 
   // A root may itself be a link: it is the folder the user chose.
   void AddRoot(const std::string& folder);
-  // Lists the files of the next step into files (cleared first); false once
-  // the walk is over.
-  bool Next(std::vector<std::string>& files);
+  // Lists the files of the next step into files (cleared first), with the
+  // sizes the walk saw; false once the walk is over.
+  bool Next(std::vector<WalkedFile>& files);
 
  private:
   struct Queued {
@@ -53,8 +59,5 @@ class FolderWalk {
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::optional<Reading> reading_;
 };
-
-// Every file below folder, in the walk's order.
-std::vector<std::string> FilesBelow(const std::string& folder);
 
 }  // namespace vorpa

@@ -115,12 +115,14 @@ int64_t FileLength(const std::string& path) {
 int FileAttributes(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
-  int attributes = S_ISDIR(st.st_mode) ? 16 : (S_ISREG(st.st_mode) ? 32 : 4);
-  if (::access(path.c_str(), W_OK) != 0) attributes += 1;
+  int attributes =
+      S_ISDIR(st.st_mode) ? kFolderAttribute : (S_ISREG(st.st_mode) ? kFileAttribute : 4);
+  if (::access(path.c_str(), W_OK) != 0) attributes += kNotWritableAttribute;
   std::string name = path;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   name = FileNameOf(name);
-  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes += 2;
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..")
+    attributes += kHiddenAttribute;
   return attributes;
 }
 

@@ -129,8 +129,12 @@ int SyncFile(const std::string& path);
 bool IsReadableFile(const std::string& path);
 // Length of a file, -1 when it cannot be read.
 int64_t FileLength(const std::string& path);
-// The platform's attribute bits: 16 folder, 32 file, +1 not writable,
-// +2 name starting with "."; -1 when nothing exists there.
+// The platform's attribute bits: folder or file (anything else is 4), plus
+// not writable and a name starting with "."; -1 when nothing exists there.
+inline constexpr int kNotWritableAttribute = 1;
+inline constexpr int kHiddenAttribute = 2;
+inline constexpr int kFolderAttribute = 16;
+inline constexpr int kFileAttribute = 32;
 int FileAttributes(const std::string& path);
 // Absolute path of the running executable.
 std::string ExecutablePath();

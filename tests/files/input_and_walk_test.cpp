@@ -19,6 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
+// Every file below folder, in the walk's order.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  FolderWalk walk;
+  walk.AddRoot(folder);
+  std::vector<std::string> files;
+  for (std::vector<WalkedFile> step; walk.Next(step);) {
+    for (const WalkedFile& file : step) files.push_back(file.path);
+  }
+  return files;
+}
+
 TEST(InputFile, RefusesAnythingButARegularFileWithoutBlocking) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -95,9 +106,9 @@ TEST(FolderWalk, ALargeFolderComesInShortStepsStillInNameOrder) {
   walk.AddRoot(dir / "big");
   std::vector<std::string> all;
   size_t steps = 0;
-  for (std::vector<std::string> files; walk.Next(files); ++steps) {
+  for (std::vector<WalkedFile> files; walk.Next(files); ++steps) {
     EXPECT_LE(files.size(), FolderWalk::kEntriesPerStep);
-    all.insert(all.end(), files.begin(), files.end());
+    for (const WalkedFile& file : files) all.push_back(file.path);
   }
   EXPECT_GE(steps, 4u);
   EXPECT_EQ(all, expected);
