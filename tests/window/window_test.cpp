@@ -607,18 +607,22 @@ TEST(ListEntrySizes, FitTheTextAsTheListWouldMeasureIt) {
   sized.setFont(small);
   natural.setFont(small);
   ListEntrySizes sizes(&sized);
-  // Folders change and come back; names kern across the cut; other scripts.
+  // Folders change and come back; names kern across the cut; letters beyond
+  // ASCII. Only glyphs that every font has: a glyph drawn from a fallback font
+  // (CJK, on a machine that has such fonts) makes the list's own line taller.
   const char* const paths[] = {
       "/home/ana/Fotos/2023/vacaciones en la playa/IMG_20230704_123456.jpg",
       "/home/ana/Fotos/2023/vacaciones en la playa/AVA.jpg",
       "/tmp/a",
       "/home/ana/Fotos/2023/vacaciones en la playa/Tj WAVE.jpg",
-      "/data/ÄÖÜ/файл/写真 ½.png",
+      "/data/ÄÖÜ/façade/ñandú ½.png",
       "no folder at all",
   };
+  const QFontMetricsF metrics(small);
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     const QString text = QString::fromUtf8(path);
+    for (const char32_t c : text.toUcs4()) ASSERT_TRUE(metrics.inFontUcs4(c)) << uint32_t{c};
     natural.addItem(text);
     const QSize expected = natural.sizeHintForIndex(natural.model()->index(natural.count() - 1, 0));
     const QSize given = sizes.For(text);
