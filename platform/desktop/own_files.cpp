@@ -1,7 +1,9 @@
 #include "platform/desktop/own_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +49,29 @@ bool WriteWholeFile(const std::string& path, const std::string& text, unsigned m
   // The mode is exact whatever the umask: a launcher must be executable, and an
   // unchanged file must compare equal on the next start.
   return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+ScratchFolder::ScratchFolder(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  std::vector<std::string> missing;
+  struct stat st {};
+  for (auto at = folder; !at.empty() && ::lstat(at.c_str(), &st) != 0 && errno == ENOENT;
+       at = at.parent_path()) {
+    missing.insert(missing.begin(), at.string());
+    if (at == at.parent_path()) break;
+  }
+  for (const std::string& each : missing) {
+    if (::mkdir(each.c_str(), 0700) != 0) break;
+    made_.push_back(each);
+  }
+  exists_ = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+ScratchFolder::~ScratchFolder() {
+  // rmdir refuses a folder that is not empty: whatever was put there stays.
+  for (auto each = made_.rbegin(); each != made_.rend() && ::rmdir(each->c_str()) == 0; ++each) {
+  }
 }
 
 }  // namespace vorpa

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorpa {
 
@@ -20,5 +21,22 @@ bool NeedsOwnFile(const std::string& path, const std::string& text, unsigned mod
 // Writes text to path with exactly mode, making missing folders. Silent: false
 // on any failure, with nothing left under the temporary name.
 bool WriteWholeFile(const std::string& path, const std::string& text, unsigned mode);
+
+// A folder needed for a moment: made with its missing parents, and removed
+// again with them when it goes out of scope, each only if it is empty, so
+// that nothing of ours stays behind that the user did not ask for.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& path);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // False when the folder could not be made.
+  bool Exists() const { return exists_; }
+
+ private:
+  std::vector<std::string> made_;  // outermost first
+  bool exists_ = false;
+};
 
 }  // namespace vorpa

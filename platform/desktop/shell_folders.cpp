@@ -42,12 +42,8 @@ std::string GetSpecialFolder(int csidl) {
       const std::string desktop = DesktopFolder();
       return IsFolder(desktop) ? JoinPath(desktop, "") : std::string();
     }
-    case kRecentFolder: {
-      const std::string staging = CacheFolder() + "/vorpa/";
-      std::error_code ignored;
-      std::filesystem::create_directories(staging, ignored);
-      return IsFolder(staging) ? staging : std::string();
-    }
+    case kRecentFolder:
+      return CacheFolder() + "/vorpa/";
     case kSendToFolder:
       return DataFolder() + "/nautilus/scripts/";
     case kStartMenuFolder:

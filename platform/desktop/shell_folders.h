@@ -16,7 +16,7 @@ inline constexpr int kDrivesFolder = 17;
 //   0  the desktop folder of user-dirs.dirs (~/Desktop by default), only when
 //      it exists: a machine without a desktop gets no folder made for one;
 //   8  where launchers are prepared before they are moved into place, a folder
-//      of the program's own under $XDG_CACHE_HOME, made on demand;
+//      of the program's own under $XDG_CACHE_HOME (made only while in use);
 //   9  "Send To" of the default file manager: Nautilus's scripts folder;
 //   11 the menu: $XDG_DATA_HOME/applications;
 //   17 the root of the file system.

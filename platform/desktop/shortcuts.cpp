@@ -1,5 +1,7 @@
 #include "platform/desktop/shortcuts.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "platform/desktop/desktop_entries.h"
@@ -50,12 +52,16 @@ std::vector<Shortcut> ShortcutsOfStep(int step, const std::string& programPath) 
 bool reg_time_Timer(int& ShortcutStep, const std::string& programPath) {
   ++ShortcutStep;
   const std::string staging = GetSpecialFolder(kRecentFolder);
-  if (staging.empty() || ShortcutStep > kLastStep) return false;
+  const ScratchFolder stagingMade(staging);
+  if (!stagingMade.Exists() || ShortcutStep > kLastStep) return false;
   for (const Shortcut& shortcut : ShortcutsOfStep(ShortcutStep, programPath)) {
     const std::string target = shortcut.folder + shortcut.name;
     if (shortcut.folder.empty() || !NeedsOwnFile(target, shortcut.text, shortcut.mode)) continue;
-    if (!WriteWholeFile(staging + shortcut.name, shortcut.text, shortcut.mode)) continue;
-    ShellMoveFiles(staging + shortcut.name, shortcut.folder);
+    const std::string staged = staging + shortcut.name;
+    if (!WriteWholeFile(staged, shortcut.text, shortcut.mode)) continue;
+    ShellMoveFiles(staged, shortcut.folder);
+    // A launcher that could not be moved is not kept.
+    ::unlink(staged.c_str());
     if (ShortcutStep == 1) RunQuietly({"gio", "set", target, "metadata::trusted", "true"});
   }
   return true;

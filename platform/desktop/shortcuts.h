@@ -13,8 +13,9 @@ namespace vorpa {
 // "Send To" entries of Nautilus, Nemo and Dolphin, tick 3 the menu entry. Each
 // is prepared in the staging folder and moved into place, and only when the
 // place does not already hold it; a file of the user's under the same name is
-// left alone. Returns false when the timer is to stop: at the fourth tick, or
-// at once when there is no staging folder. Failures are silent.
+// left alone. The staging folder is made for the tick and removed after it. Returns false when the
+// timer is to stop: at the fourth tick, or at once when there is no staging folder. Failures are
+// silent.
 bool reg_time_Timer(int& ShortcutStep, const std::string& programPath);
 
 }  // namespace vorpa

@@ -135,7 +135,7 @@ TEST_F(Desktop, StartWritesExactlyItsFilesAndTheTimerStopsAtTheFourthTick) {
   EXPECT_EQ(Mode("data/nautilus/scripts/Vorpa Pro"), 0755u);
   EXPECT_EQ(Mode("data/kio/servicemenus/vorpapro.desktop"), 0755u);
   EXPECT_EQ(Mode("data/applications/vorpa.desktop"), 0644u);
-  EXPECT_TRUE(fs::is_empty(Path("cache/vorpa"))) << "launchers are moved, not copied";
+  EXPECT_FALSE(fs::exists(Path("cache"))) << "the staging folder is not left behind";
 
   const std::string entry = ReadText(Path("data/applications/vorpapro.desktop"));
   EXPECT_NE(entry.find("Exec=\"/opt/Vorpa Pro/bin/vorpapro\" %F\n"), std::string::npos) << entry;
@@ -208,6 +208,14 @@ TEST_F(Desktop, UserFilesAreKeptAndOurOlderCopiesReplaced) {
   Start();
   EXPECT_EQ(ReadText(Path("data/applications/vorpa.desktop")), LauncherText(kProgram));
   EXPECT_EQ(ReadText(Path("data/applications/vorpapro.desktop")), HandlerEntryText(kProgram));
+}
+
+TEST_F(Desktop, StagingFolderKeepsWhatOthersPutThere) {
+  fs::create_directories(Path("cache/vorpa"));
+  WriteText(Path("cache/vorpa/vorpapro.htm"), "help");
+  Start();
+  EXPECT_EQ(Snapshot(Path("cache")).size(), 1u);
+  EXPECT_EQ(ReadText(Path("cache/vorpa/vorpapro.htm")), "help");
 }
 
 TEST_F(Desktop, UnusableDataFolderChangesNothing) {
