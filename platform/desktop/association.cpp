@@ -1,7 +1,13 @@
 #include "platform/desktop/association.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/desktop_entries.h"
@@ -14,11 +20,75 @@ namespace vorpa {
 namespace {
 
 constexpr unsigned kPlainMode = 0644;
-constexpr const char* kDefaultsSection = "[Default Applications]";
+constexpr std::string_view kDefaultsSection = "[Default Applications]";
+constexpr std::string_view kRemovedSection = "[Removed Associations]";
 
 // Writes an own file when it differs; true when it was written.
 bool Refresh(const std::string& path, const std::string& text) {
   return NeedsOwnFile(path, text, kPlainMode) && WriteWholeFile(path, text, kPlainMode);
+}
+
+std::string_view Blankless(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The value of a "key=value" line when its key is key (blanks around "="
+// ignored, as desktop files allow).
+std::optional<std::string_view> ValueOf(std::string_view line, std::string_view key) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos || Blankless(line.substr(0, equals)) != key) return {};
+  return Blankless(line.substr(equals + 1));
+}
+
+// The desktop entries of a ";"-separated value, blanks dropped.
+std::vector<std::string_view> Entries(std::string_view value) {
+  std::vector<std::string_view> entries;
+  while (!value.empty()) {
+    const auto end = value.find(';');
+    if (const auto entry = Blankless(value.substr(0, end)); !entry.empty()) {
+      entries.push_back(entry);
+    }
+    if (end == std::string_view::npos) break;
+    value.remove_prefix(end + 1);
+  }
+  return entries;
+}
+
+// Where mimeapps.list really lives (the target of a link), with its mode;
+// nothing when it is not a regular file or its link leads nowhere.
+struct ListFile {
+  std::string path;
+  unsigned mode = kPlainMode;
+};
+std::optional<ListFile> RealListFile(const std::string& list) {
+  char* real = ::realpath(list.c_str(), nullptr);
+  if (real == nullptr) return {};
+  ListFile file{real};
+  std::free(real);
+  struct stat st {};
+  if (::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  file.mode = st.st_mode & 07777;
+  return file;
+}
+
+void AddDefaultApplication(const std::string& list) {
+  struct stat st {};
+  if (::lstat(list.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      WriteWholeFile(list, WithDefaultApplication("", kPieceMimeType, kHandlerEntryName),
+                     kPlainMode);
+    }
+    return;
+  }
+  const auto file = RealListFile(list);
+  if (!file) return;
+  // A file that cannot be read whole is not ours to rewrite.
+  const auto before = ReadSmallFile(file->path);
+  if (!before) return;
+  const std::string after = WithDefaultApplication(*before, kPieceMimeType, kHandlerEntryName);
+  if (after != *before) WriteWholeFile(file->path, after, file->mode);
 }
 
 }  // namespace
@@ -31,11 +101,7 @@ void RegisterAssociation(const std::string& programPath) {
   Refresh(data + "/icons/hicolor/scalable/apps/vorpapro.svg", IconText());
   const bool entryChanged =
       Refresh(applications + "/" + kHandlerEntryName, HandlerEntryText(programPath));
-
-  const std::string list = ConfigFolder() + "/mimeapps.list";
-  const std::string before = ReadSmallFile(list).value_or("");
-  const std::string after = WithDefaultApplication(before, kPieceMimeType, kHandlerEntryName);
-  if (after != before) WriteWholeFile(list, after, kPlainMode);
+  AddDefaultApplication(ConfigFolder() + "/mimeapps.list");
 
   // The databases are rebuilt only when a source changed or they are missing,
   // so an unchanged start leaves every byte as it was.
@@ -52,23 +118,38 @@ std::string WithDefaultApplication(const std::string& text, const std::string& m
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  auto header = std::find(lines.begin(), lines.end(), kDefaultsSection);
-  if (header == lines.end()) {
+
+  std::optional<size_t> defaultsHeader;
+  std::optional<size_t> emptyDefault;
+  std::string_view section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = Blankless(lines[i]);
+    if (!line.empty() && line.front() == '[') {
+      section = line;
+      if (section == kDefaultsSection && !defaultsHeader) defaultsHeader = i;
+      continue;
+    }
+    const auto value = ValueOf(line, mimeType);
+    if (!value) continue;
+    // The user's own default, or a removal of ours, stays as it is.
+    const auto entries = Entries(*value);
+    if (section == kDefaultsSection && !entries.empty()) return text;
+    if (section == kRemovedSection &&
+        std::find(entries.begin(), entries.end(), entry) != entries.end()) {
+      return text;
+    }
+    if (section == kDefaultsSection && !emptyDefault) emptyDefault = i;
+  }
+
+  const std::string ours = mimeType + "=" + entry;
+  if (emptyDefault) {
+    lines[*emptyDefault] = ours;
+  } else if (defaultsHeader) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*defaultsHeader) + 1, ours);
+  } else {
     if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
     lines.emplace_back(kDefaultsSection);
-    header = lines.end() - 1;
-  }
-  const auto sectionEnd = std::find_if(header + 1, lines.end(), [](const std::string& line) {
-    return !line.empty() && line[0] == '[';
-  });
-  const std::string key = mimeType + "=";
-  const auto ours = std::find_if(header + 1, sectionEnd, [&](const std::string& line) {
-    return line.compare(0, key.size(), key) == 0;
-  });
-  if (ours != sectionEnd) {
-    *ours = key + entry;
-  } else {
-    lines.insert(header + 1, key + entry);
+    lines.push_back(ours);
   }
   std::string merged;
   for (const std::string& line : lines) merged += line + "\n";

@@ -171,28 +171,66 @@ TEST_F(Desktop, TheDesktopNamesOurEntryForFirstPieces) {
   EXPECT_EQ(Output("xdg-mime query default application/x-vorpa-piece"), "vorpapro.desktop\n");
 }
 
-TEST_F(Desktop, MimeappsListKeepsEveryLineThatIsNotOurs) {
+TEST(MimeappsList, OurDefaultGoesOnlyWhereTheTypeHasNone) {
+  constexpr const char* kOurs = "application/x-vorpa-piece=vorpapro.desktop\n";
   struct Case {
-    const char* before;
-    const char* after;
+    std::string before;
+    std::string after;  // empty: unchanged
   } cases[] = {
-      {"", "[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n"},
+      {"", std::string("[Default Applications]\n") + kOurs},
       {"[Added Associations]\ntext/plain=gedit.desktop;\n",
-       "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-       "application/x-vorpa-piece=vorpapro.desktop\n"},
-      {"[Default Applications]\ntext/plain=gedit.desktop\napplication/x-vorpa-piece=old.desktop\n"
-       "[Added Associations]\napplication/x-vorpa-piece=other.desktop;\n",
-       "[Default Applications]\ntext/plain=gedit.desktop\n"
-       "application/x-vorpa-piece=vorpapro.desktop\n"
-       "[Added Associations]\napplication/x-vorpa-piece=other.desktop;\n"},
+       std::string("[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n") +
+           kOurs},
       {"# mine\n[Default Applications]\n\n[Other]\nx=y",
-       "# mine\n[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n\n"
-       "[Other]\nx=y\n"},
+       std::string("# mine\n[Default Applications]\n") + kOurs + "\n[Other]\nx=y\n"},
+      {"[Default Applications]\ntext/plain=gedit.desktop\napplication/x-vorpa-piece = ;\n",
+       std::string("[Default Applications]\ntext/plain=gedit.desktop\n") + kOurs},
+      // The user's choices: another program, ours among others, ours removed.
+      {"[Default Applications]\ntext/plain=gedit.desktop\napplication/x-vorpa-piece = "
+       "other.desktop",
+       ""},
+      {"[Default Applications]\r\napplication/x-vorpa-piece=other.desktop;vorpapro.desktop;\r\n",
+       ""},
+      {"[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop", ""},
+      {"[Removed Associations]\napplication/x-vorpa-piece=a.desktop;vorpapro.desktop;\n", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WithDefaultApplication(c.before, kPieceMimeType, kHandlerEntryName), c.after)
+    EXPECT_EQ(WithDefaultApplication(c.before, kPieceMimeType, kHandlerEntryName),
+              c.after.empty() ? c.before : c.after)
         << c.before;
   }
+}
+
+TEST_F(Desktop, MimeappsListIsEditedWhereItLivesOrLeftAlone) {
+  const std::string chosen = "[Default Applications]\ntext/plain=gedit.desktop\n";
+  const std::string merged =
+      "[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n"
+      "text/plain=gedit.desktop\n";
+  // Kept in a dotfiles folder and linked into place, private to the user.
+  fs::create_directories(Path("dotfiles"));
+  WriteText(Path("dotfiles/mimeapps.list"), chosen);
+  fs::permissions(Path("dotfiles/mimeapps.list"), fs::perms(0600));
+  fs::create_symlink("../dotfiles/mimeapps.list", Path("config/mimeapps.list"));
+  Start();
+  EXPECT_TRUE(fs::is_symlink(Path("config/mimeapps.list")));
+  EXPECT_EQ(ReadText(Path("dotfiles/mimeapps.list")), merged);
+  EXPECT_EQ(Mode("dotfiles/mimeapps.list"), 0600u);
+
+  // Too large to be read whole, a folder in its place, a link to nowhere.
+  const std::string large = chosen + std::string(1 << 20, '#') + "\n";
+  WriteText(Path("config/mimeapps.list.large"), large);
+  fs::rename(Path("config/mimeapps.list.large"), Path("config/mimeapps.list"));
+  Start();
+  EXPECT_EQ(ReadText(Path("config/mimeapps.list")), large);
+  fs::remove(Path("config/mimeapps.list"));
+  fs::create_directories(Path("config/mimeapps.list"));
+  Start();
+  EXPECT_TRUE(fs::is_directory(Path("config/mimeapps.list")));
+  fs::remove(Path("config/mimeapps.list"));
+  fs::create_symlink("../nowhere/mimeapps.list", Path("config/mimeapps.list"));
+  Start();
+  EXPECT_TRUE(fs::is_symlink(Path("config/mimeapps.list")));
+  EXPECT_FALSE(fs::exists(Path("nowhere")));
 }
 
 TEST_F(Desktop, UserFilesAreKeptAndOurOlderCopiesReplaced) {
