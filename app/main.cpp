@@ -25,9 +25,15 @@ bool WantsConsole() {
 }
 
 // A lone option; anything else is taken as paths (a file named "-h" is
-// passed as "./-h").
+// passed as "./-h", or after "--").
 bool IsOption(const std::vector<std::string>& args, const char* option) {
   return args.size() == 1 && args.front() == option;
+}
+
+// A leading "--" ends the options: what follows are paths, whatever they look
+// like. The desktop's entries pass the user's files this way.
+bool EndsOptions(const std::vector<std::string>& args) {
+  return !args.empty() && args.front() == "--";
 }
 
 int RunConsole(const std::vector<std::string>& paths) {
@@ -46,18 +52,23 @@ int RunConsole(const std::vector<std::string>& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (IsOption(args, "--help") || IsOption(args, "-h")) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // Qt reads its own options (-style, -platform, …) from what it is given:
+  // never from the paths after "--".
+  int qtArgc = argc;
+  if (EndsOptions(args)) {
+    args.erase(args.begin());
+    qtArgc = 1;
+  } else if (IsOption(args, "--help") || IsOption(args, "-h")) {
     vorpa::ConsoleHost::PrintUsage(std::cout);
     return 0;
-  }
-  if (IsOption(args, "--version")) {
+  } else if (IsOption(args, "--version")) {
     std::cout << "vorpapro " VORPA_VERSION "\n";
     return 0;
   }
   try {
     if (WantsConsole()) return RunConsole(args);
-    return vorpa::RunWindow(argc, argv, args);
+    return vorpa::RunWindow(qtArgc, argv, args);
   } catch (const std::exception& error) {
     std::cerr << "vorpapro: " << error.what() << std::endl;
     return 2;

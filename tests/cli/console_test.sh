@@ -2,7 +2,7 @@
 # Console runs of the built program: what it prints, its exit status and the
 # files it leaves. Usage: console_test.sh PATH_TO_VORPAPRO
 set -uo pipefail
-bin="$1"
+bin="$(readlink -f "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Nothing of the user's own profile is read or written.
@@ -35,6 +35,15 @@ done
 run "" --version
 check "--version: exit 0" test "$status" = 0
 check "--version: the version" grep -qx "vorpapro [0-9][0-9.]*" <<<"$out"
+# After "--" every argument is a path, even one that reads as an option: a
+# lone file named -h or --version is cut (the piece size prompt comes).
+for name in -h --version --; do
+  (cd "$work" && printf x >"./$name" && printf '' | "$bin" -- "$name" >"$work/out.txt" 2>"$work/err")
+  check "-- '$name': taken as a file" grep -q "^== vorpapro ==" "$work/out.txt"
+  check "-- '$name': shown as the path" grep -qx -- "$name" "$work/out.txt"
+  rm -f "$work/$name"
+done
+run "" -- ; check "'--' alone: usage and exit 0" grep -q "^usage: vorpapro PATH" <<<"$out"
 
 # The window without a display: one line saying why, status 2.
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM VORPA_UI=gui "$bin" "$work/none" 2>&1)"
