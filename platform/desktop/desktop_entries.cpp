@@ -14,20 +14,21 @@ std::string Mark() {
   return std::string(kOwnerMark) + "\n";
 }
 
-// Lines shared by every entry that starts the program with files.
-std::string ProgramLines(const std::string& programPath) {
-  return "Name=Vorpa Pro\n"
+// The command that starts the program with the files of fieldCode: "--"
+// first, so that no file name is read as an option.
+std::string ExecLine(const std::string& programPath, const char* fieldCode) {
+  return "Exec=" + ExecArgument(programPath) + " -- " + fieldCode + "\n";
+}
+
+std::string ApplicationEntry(const std::string& programPath, const char* fieldCode,
+                             const std::string& extra) {
+  return "[Desktop Entry]\nType=Application\nName=Vorpa Pro\n"
          "Comment=Split files into pieces and join them back\n"
          "Comment[es]=Corta archivos en partes y las vuelve a unir\n"
          "Comment[pt]=Corta arquivos em partes e volta a uni-las\n"
          "Comment[gl]=Corta ficheiros en partes e volve unilas\n"
-         "Icon=vorpapro\n"
-         "Exec=" +
-         ExecArgument(programPath) + " %F\n";
-}
-
-std::string ApplicationEntry(const std::string& programPath, const std::string& extra) {
-  return "[Desktop Entry]\nType=Application\n" + ProgramLines(programPath) +
+         "Icon=vorpapro\n" +
+         ExecLine(programPath, fieldCode) +
          "Terminal=false\nCategories=Utility;Archiving;Compression;\n" + extra + Mark();
 }
 
@@ -42,30 +43,41 @@ std::string IconText() {
 }
 
 std::string HandlerEntryText(const std::string& programPath) {
-  return ApplicationEntry(programPath,
+  // One process for each first piece: two opened together are two joins, not
+  // one pack job of both.
+  return ApplicationEntry(programPath, "%f",
                           "MimeType=" + std::string(kPieceMimeType) + ";\nNoDisplay=true\n");
 }
 
 std::string LauncherText(const std::string& programPath) {
-  return "#!/usr/bin/env xdg-open\n" + ApplicationEntry(programPath, "");
+  return "#!/usr/bin/env xdg-open\n" + ApplicationEntry(programPath, "%F", "");
 }
 
 std::string NautilusScriptText(const std::string& programPath) {
   std::string quoted = "'";
   for (char c : programPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";
-  return "#!/bin/sh\n# " + Mark() + "exec " + quoted + " \"$@\"\n";
+  // The file manager passes names relative to the open folder: "-h" alone
+  // would read as an option without the "--".
+  return "#!/bin/sh\n# " + Mark() + "exec " + quoted + " -- \"$@\"\n";
 }
 
 std::string NemoActionText(const std::string& programPath) {
-  return "[Nemo Action]\nName=Vorpa Pro\nComment=Send to Vorpa Pro\nIcon-Name=vorpapro\nExec=" +
-         ExecArgument(programPath) + " %F\nSelection=notnone\nExtensions=any;dir;\n" + Mark();
+  // Nemo puts the paths into the command line as text and splits it as a
+  // shell would: each path goes between double quotes.
+  return "[Nemo Action]\nName=Vorpa Pro\nComment=Send to Vorpa Pro\nIcon-Name=vorpapro\n" +
+         ExecLine(programPath, "%F") + "Quote=double\nSelection=notnone\nExtensions=any;dir;\n" +
+         Mark();
 }
 
 std::string DolphinMenuText(const std::string& programPath) {
-  return "[Desktop Entry]\nType=Service\nMimeType=all/all;\nActions=vorpaSendTo;\n"
+  // Every file inherits application/octet-stream; folders are inode/directory.
+  return "[Desktop Entry]\nType=Application\nName=Vorpa Pro\nNoDisplay=true\n" +
+         ExecLine(programPath, "%F") +
+         "MimeType=application/octet-stream;inode/directory;\nActions=vorpaSendTo;\n"
          "X-KDE-Submenu=Send To\n" +
-         Mark() + "\n[Desktop Action vorpaSendTo]\n" + ProgramLines(programPath);
+         Mark() + "\n[Desktop Action vorpaSendTo]\nName=Vorpa Pro\nIcon=vorpapro\n" +
+         ExecLine(programPath, "%F");
 }
 
 std::string ExecArgument(const std::string& path) {
