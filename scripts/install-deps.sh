@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libunrar5 zip unzip python3 xvfb x11-utils python3-xlib bc time ccache
   xdg-utils shared-mime-info desktop-file-utils  # the desktop tests: MIME and entry databases
+  libglib2.0-bin  # gio: the desktop tests launch our entries and ask for file types
   clang libclang-rt-14-dev  # the libFuzzer builds (VORPA_FUZZ=ON)
 )
 

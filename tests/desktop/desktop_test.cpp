@@ -138,12 +138,12 @@ TEST_F(Desktop, StartWritesExactlyItsFilesAndTheTimerStopsAtTheFourthTick) {
   EXPECT_FALSE(fs::exists(Path("cache"))) << "the staging folder is not left behind";
 
   const std::string entry = ReadText(Path("data/applications/vorpapro.desktop"));
-  EXPECT_NE(entry.find("Exec=\"/opt/Vorpa Pro/bin/vorpapro\" %F\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"/opt/Vorpa Pro/bin/vorpapro\" -- %f\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-vorpa-piece;\n"), std::string::npos);
   EXPECT_EQ(ReadText(Path("config/mimeapps.list")),
             "[Default Applications]\napplication/x-vorpa-piece=vorpapro.desktop\n");
   EXPECT_NE(ReadText(Path("data/nautilus/scripts/Vorpa Pro"))
-                .find("exec '/opt/Vorpa Pro/bin/vorpapro' \"$@\"\n"),
+                .find("exec '/opt/Vorpa Pro/bin/vorpapro' -- \"$@\"\n"),
             std::string::npos);
 }
 
@@ -154,21 +154,49 @@ TEST_F(Desktop, SecondStartChangesNoByte) {
   EXPECT_EQ(Snapshot(home_.str()), first);
 }
 
-TEST_F(Desktop, TheDesktopNamesOurEntryForFirstPieces) {
-  if (Output("command -v xdg-mime").empty() || Output("command -v gio").empty()) {
-    GTEST_SKIP() << "xdg-utils or gio missing";
-  }
+TEST_F(Desktop, OnlyFirstPiecesAreTypedAsOurs) {
+  ASSERT_FALSE(Output("command -v gio").empty()) << "gio (libglib2.0-bin) is needed";
+  ASSERT_FALSE(Output("command -v xdg-mime").empty()) << "xdg-mime (xdg-utils) is needed";
   Start();
-  WriteText(Path("report.doc.000"), "pieces");
-  WriteText(Path("old.0"), "pieces");
-  // The generic desktop reads mimeapps.list; GNOME's query answers the type.
+  const std::string elf = ReadText("/proc/self/exe").substr(0, 4096);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ours;
+  } cases[] = {
+      {"report.doc.000", "raw bytes of a Pro piece", true},
+      {"film.avi.0", "123456789?????film.avi?????A?????B?????data", true},
+      {"empty-first-field.0", std::string(9, '\0') + "?????x?????????????data", true},
+      {"libfoo.so.0", elf, false},
+      {"dmesg.0", "[    0.000000] Linux version 6.1.0 (gcc 12)\n", false},
+      {"VERSION.0", "1.2.3\n", false},
+      {"page.html.0", "<!DOCTYPE html>\n<html><body>????? what</body></html>\n", false},
+      {"late-marker.0", std::string(261, 'x') + "?????a?????b?????c?????", false},
+  };
+  for (const Case& c : cases) {
+    WriteText(Path(c.name), c.bytes);
+    const std::string type = Output("gio info -a standard::content-type '" + Path(c.name) + "'");
+    EXPECT_EQ(type.find("application/x-vorpa-piece") != std::string::npos, c.ours)
+        << c.name << ": " << type;
+  }
+  // GNOME's xdg-mime asks the same database; the generic one reads mimeapps.list.
   ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-  EXPECT_EQ(Output("xdg-mime query filetype '" + Path("report.doc.000") + "'"),
-            "application/x-vorpa-piece\n");
-  EXPECT_EQ(Output("xdg-mime query filetype '" + Path("old.0") + "'"),
+  EXPECT_EQ(Output("xdg-mime query filetype '" + Path("film.avi.0") + "'"),
             "application/x-vorpa-piece\n");
   ::unsetenv("XDG_CURRENT_DESKTOP");
   EXPECT_EQ(Output("xdg-mime query default application/x-vorpa-piece"), "vorpapro.desktop\n");
+}
+
+TEST_F(Desktop, DesktopFileValidateHasNothingToSay) {
+  ASSERT_FALSE(Output("command -v desktop-file-validate").empty())
+      << "desktop-file-validate (desktop-file-utils) is needed";
+  Start();
+  for (const char* entry :
+       {"Escritorio/vorpa.desktop", "data/applications/vorpa.desktop",
+        "data/applications/vorpapro.desktop", "data/kio/servicemenus/vorpapro.desktop"}) {
+    EXPECT_EQ(Output("desktop-file-validate '" + Path(entry) + "' 2>&1"), "") << entry;
+  }
+  EXPECT_EQ(Output("desktop-file-validate '" VORPA_INSTALLED_ENTRY "' 2>&1"), "");
 }
 
 TEST(MimeappsList, OurDefaultGoesOnlyWhereTheTypeHasNone) {
