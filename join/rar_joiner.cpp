@@ -78,10 +78,9 @@ Outcome SkipMember(RarArchive& archive) {
 }
 
 // Extracts one member. Folders are made here; a file's bytes, decoded by the
-// library, are written under a temporary name in their folder and renamed
-// into place once whole and on disk, so a failed member never leaves a
-// partial file under its name, and an existing link at that name is replaced
-// rather than written through.
+// library, stream into a file without a name that is linked in once whole and
+// on disk, so neither a failed member nor a killed run leaves a partial file,
+// and an existing link at that name is replaced rather than written through.
 Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
                       const std::string& dest, const std::string& relative) {
   std::string reason;
@@ -98,8 +97,7 @@ Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
     return Outcome::kExtracted;
   }
   OutputFile output;
-  // The library writes to a path of its own, and refuses one through /proc.
-  if (!output.CreateNamed(target)) {
+  if (!output.Create(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
     return SkipMember(archive);

@@ -6,6 +6,8 @@
 // where they land. The library is never left waiting for an answer: password
 // requests and requests for a missing volume are refused.
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,11 @@ int Run(const std::string& archive, bool extract, const std::string& libraryName
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  // A program killed outright takes its helper with it: a library hung on a
+  // hostile archive would otherwise spin on for ever.
+  const pid_t program = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != program) return 1;
   // A crash here is expected of hostile archives: leave no core file behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);

@@ -2,12 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "platform/rar/rar_archive.h"
@@ -334,6 +338,41 @@ TEST_F(RarJoin, AHelperLostMidMemberLeavesNoPartialFile) {
         << behaviour;
     EXPECT_THAT(Tree(folder.str()), IsEmpty()) << behaviour;
   }
+}
+
+// The size of the file the process holds open in folder, once it holds one.
+std::optional<uintmax_t> OpenFileIn(pid_t process, const std::string& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(fd.path(), error);
+    if (error || target.parent_path() != folder) continue;
+    const uintmax_t size = fs::file_size(fd.path(), error);
+    if (!error) return size;
+  }
+  return std::nullopt;
+}
+
+TEST(RarJoinKilled, AProgramKilledMidMemberLeavesNothingInTheFolder) {
+  testing::FakeUnrarScope fake;
+  fake.Behave("hang");  // the member stops half-way, its first half written
+  TempFolder folder;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetRarHelperSilenceLimit(std::chrono::minutes(10));
+    TestForm form{"ing"};
+    form.host.folders.push_back(folder.str());
+    PegarRar(form.form, Data("rar5_stored.rar"));
+    ::_exit(0);
+  }
+  bool halfWritten = false;
+  for (int wait = 0; wait < 60000 && !halfWritten; ++wait) {
+    halfWritten = OpenFileIn(child, folder.str()).value_or(0) >= (512u << 10);
+    if (!halfWritten) ::usleep(1000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(halfWritten);
+  EXPECT_THAT(Tree(folder.str()), IsEmpty());
 }
 
 }  // namespace
