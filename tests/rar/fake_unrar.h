@@ -26,7 +26,7 @@ class FakeUnrarScope {
   FakeUnrarScope(const FakeUnrarScope&) = delete;
   FakeUnrarScope& operator=(const FakeUnrarScope&) = delete;
 
-  // "die", "hang", or "" for a library that behaves.
+  // "crash", "killed", "hang", or "" for a library that behaves.
   void Behave(const std::string& behaviour) { ::setenv("VORPA_FAKE_UNRAR", behaviour.c_str(), 1); }
 };
 
