@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -84,9 +84,12 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
 }
 
 // Why a member is not extracted at all, or empty text when it may be.
-std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative) {
+std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative,
+                      const std::optional<std::string>& copySource) {
   if (!relative) return "Unsafe name, not extracted: " + member.name;
   if (member.redirection) return "Link not extracted: " + member.name;
+  // A hard link or file copy reads nothing but a member extracted before it.
+  if (!member.copyOf.empty() && !copySource) return "Link not extracted: " + member.name;
   if (member.special) return "Special file not extracted: " + member.name;
   // No password is asked for; decoding it anyway would only derail the
   // library for the members after it.
@@ -94,18 +97,18 @@ std::string RefusalOf(const RarMember& member, const std::optional<std::string>&
   return {};
 }
 
-// The files this extraction wrote, by their relative path: the members that a
+// The relative paths of the files this extraction wrote: the members that a
 // hard link or file copy may repeat.
-using Written = std::map<std::string, std::string>;
+using Written = std::set<std::string>;
 
 // Where a hard link or file copy takes its bytes from: a file extracted
-// earlier in this run, or nullopt.
-std::optional<std::string> CopySource(const RarMember& member, const Written& written) {
+// earlier in this run, or nullopt (for any other member too).
+std::optional<std::string> CopySource(const RarMember& member, const Written& written,
+                                      const std::string& dest) {
+  if (member.copyOf.empty()) return std::nullopt;
   const std::optional<std::string> relative = SafeMemberPath(member.copyOf);
-  if (!relative) return std::nullopt;
-  const auto found = written.find(*relative);
-  if (found == written.end()) return std::nullopt;
-  return found->second;
+  if (!relative || written.count(*relative) == 0) return std::nullopt;
+  return dest + *relative;
 }
 
 // Fills output with the bytes of source; the library only passes over the
@@ -116,7 +119,7 @@ int CopyInto(Form1& form, RarArchive& archive, const std::string& source, Output
   InputFile in;
   if (!in.Open(source)) {
     form.host.ReportSystemError(source, in.ErrorText());
-    return unrar::kOpenError;
+    return unrar::kReadError;
   }
   const auto buffer = std::make_unique<char[]>(kCopyBlock);
   for (;;) {
@@ -209,12 +212,8 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
     const std::optional<std::string> relative = SafeMemberPath(member.name);
-    std::optional<std::string> copySource;
-    if (relative && !member.copyOf.empty()) copySource = CopySource(member, written);
-    std::string refusal = RefusalOf(member, relative);
-    if (refusal.empty() && !member.copyOf.empty() && !copySource) {
-      refusal = "Link not extracted: " + member.name;
-    }
+    const std::optional<std::string> copySource = CopySource(member, written, dest);
+    const std::string refusal = RefusalOf(member, relative, copySource);
     afterEncrypted = member.encrypted;
     bool extracted = false;
     if (!refusal.empty()) {
@@ -224,7 +223,7 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
       extracted = ExtractMember(form, archive, member, dest, *relative, copySource);
     }
     ++(extracted ? counts.extracted : counts.notExtracted);
-    if (extracted && !member.directory) written[*relative] = dest + *relative;
+    if (extracted && !member.directory) written.insert(*relative);
     doneBytes += member.unpackedSize;
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
