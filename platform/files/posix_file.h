@@ -55,7 +55,6 @@ class StandingFile {
   StandingFile() = default;
   // Holds nothing when nothing stands at path.
   explicit StandingFile(const std::string& path);
-  bool Exists() const { return fd_.valid(); }
   // true when path (relative to the open folder) names this file now.
   bool IsAt(int folder, const std::string& path) const;
 
