@@ -106,7 +106,7 @@ bool SendHeader(Session& session, int status, const unrar::HeaderDataEx& h) {
     if ((h.Flags & unrar::kHeaderDirectory) != 0) record.flags |= rp::kDirectory;
     if ((h.Flags & unrar::kHeaderEncrypted) != 0) record.flags |= rp::kEncrypted;
     const bool copy = h.RedirType == unrar::kRedirHardLink || h.RedirType == unrar::kRedirFileCopy;
-    std::string target = copy ? RedirectionTarget(h) : std::string();
+    const std::string target = copy ? RedirectionTarget(h) : std::string();
     if (!target.empty()) {
       record.flags |= rp::kCopy;
       name += target;

@@ -23,7 +23,7 @@ enum class Command : char {
 enum class Event : uint32_t {
   kLibraryMissing = 1,  // trailing bytes: the reason; the helper then ends
   kOpened,              // OpenedRecord, the comment when there is one
-  kHeader,              // HeaderRecord, the stored name, then copyOf's name
+  kHeader,              // HeaderRecord, the stored name (+ a kCopy member's source)
   kData,                // a run of the member's decoded bytes (kExtract)
   kProgress,            // the library decoded more (kTest), nothing attached
   kProcessed,           // ProcessedRecord: the member is done
