@@ -76,8 +76,13 @@ bool pegavorpaori(Form1& form, const std::string& path) {
   const std::string folder = form.CheckDest.checked ? FolderOf(path) : form.qdir();
   if (!form.CheckDest.checked && Trim(folder).empty()) return false;
   const std::string output = JoinPath(folder, header->name);
-  // The old file stays until the joined one is whole and takes its place.
-  if (FileExists(output) && !form.ConfirmOverwrite(output)) return false;
+  // The old file stays until the joined one is whole and takes its place; only
+  // the file the user agreed to replace may be replaced.
+  StandingFile agreed;
+  if (FileExists(output)) {
+    agreed = StandingFile(output);
+    if (!form.ConfirmOverwrite(output)) return false;
+  }
 
   BusyGuard busy(host);
   const std::string base = path.size() >= 2 ? path.substr(0, path.size() - 2) : path;
@@ -93,7 +98,7 @@ bool pegavorpaori(Form1& form, const std::string& path) {
     }
     pieces.push_back({piece, 0});
   }
-  if (JoinPieces(form, output, pieces, nullptr) != JoinOutcome::Joined) return false;
+  if (JoinPieces(form, output, pieces, nullptr, agreed) != JoinOutcome::Joined) return false;
 
   double full = 100;
   form.DrawPercent(full);

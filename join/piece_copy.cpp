@@ -42,7 +42,8 @@ class JoinProgress {
 }  // namespace
 
 JoinOutcome JoinPieces(Form1& form, const std::string& target,
-                       const std::vector<PieceSource>& pieces, PieceCheck* check) {
+                       const std::vector<PieceSource>& pieces, PieceCheck* check,
+                       const StandingFile& replaceable) {
   Host& host = form.host;
   const int attributes = FileAttributes(target);
   if (attributes >= 0 && (attributes & kFolderAttribute)) {
@@ -104,8 +105,8 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     progress.Show(done);
   }
   if (!writing) return JoinOutcome::BadChecksum;
-  if (!out.Finish() || !out.Commit()) {
-    host.ReportSystemError(target, out.ErrorText());
+  if (!out.Finish() || !out.CommitReplacingOnly(replaceable)) {
+    host.ReportSystemError(target, out.Error() == EEXIST ? form.LoadMessage(95) : out.ErrorText());
     return JoinOutcome::Failed;
   }
   SyncFolder(FolderOf(target));
@@ -115,10 +116,13 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
 bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
                PieceCheck* check) {
   const int attributes = FileAttributes(target);
+  // What stands there before the question: the file the user agrees to
+  // replace, or the hidden file no one is asked about; nothing else.
+  const bool file = attributes >= 0 && (attributes & kFileAttribute);
+  const StandingFile replaceable = file ? StandingFile(target) : StandingFile();
   // Only a file the folder listing shows is asked about; the old file stays
   // until the new one is whole and takes its place in one rename.
-  const bool listed =
-      attributes >= 0 && (attributes & kFileAttribute) && !(attributes & kHiddenAttribute);
+  const bool listed = file && !(attributes & kHiddenAttribute);
   if (listed && !form.ConfirmOverwrite(target)) return false;
 
   std::vector<PieceSource> pieces;
@@ -126,7 +130,7 @@ bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std:
   for (int k = 0; k <= lastPiece; ++k) pieces.push_back({ProPieceName(stem, k), 0});
   double start = 0;
   form.DrawPercent(start);
-  return JoinPieces(form, target, pieces, check) == JoinOutcome::Joined;
+  return JoinPieces(form, target, pieces, check, replaceable) == JoinOutcome::Joined;
 }
 
 }  // namespace vorpa

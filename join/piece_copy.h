@@ -1,14 +1,17 @@
 #pragma once
-// Putting pieces back together into one file. The joined file is written under
-// a temporary name in its final folder and renamed into place only when whole:
-// a failed join (an unreadable piece, a full disk, a bad checksum) never leaves
-// a partial file under the final name and never harms a file already there.
+// Putting pieces back together into one file. The joined file is written
+// without a name in its final folder and put in place only when whole: a
+// failed join (an unreadable piece, a full disk, a bad checksum) never leaves a
+// partial file under the final name and never harms a file already there. It
+// replaces no file but the one that may be replaced: a file that appears at the
+// target during the join is kept, and the join fails.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/form1.h"
+#include "platform/files/posix_file.h"
 
 namespace vorpa {
 
@@ -31,17 +34,21 @@ enum class JoinOutcome { Joined, Failed, BadChecksum };
 
 // Copies pieces in order into target. Progress after each piece is the bytes
 // read so far against the first piece's size times the number of pieces.
-// Failed: an operating-system failure, already told through ReportSystemError.
-// BadChecksum: every piece was still summed, and check->bad lists each one
-// that differs; nothing was written.
+// replaceable: the file at target that may be replaced, taken before the user
+// was asked; any other file found there at the end fails the join.
+// Failed: an operating-system failure or such a file, already told through
+// ReportSystemError. BadChecksum: every piece was still summed, and check->bad
+// lists each one that differs; nothing was written.
 JoinOutcome JoinPieces(Form1& form, const std::string& target,
-                       const std::vector<PieceSource>& pieces, PieceCheck* check);
+                       const std::vector<PieceSource>& pieces, PieceCheck* check,
+                       const StandingFile& replaceable = StandingFile());
 
 // Joins stem.000 … stem.<lastPiece> into target. A target already listed in
 // its folder (a visible file) is replaced only after the user agrees; a hidden
-// one is replaced without a question, whole. false when the user declines, a
-// file operation fails (told through ReportSystemError), or a checksum of
-// check differs (check->bad names the pieces).
+// file is replaced without a question, whole. false when the user declines, a
+// file operation fails or a file appears at the target meanwhile (told through
+// ReportSystemError), or a checksum of check differs (check->bad names the
+// pieces).
 bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
                PieceCheck* check = nullptr);
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -30,17 +32,36 @@ double PercentDone(uint64_t doneBytes, uint64_t totalBytes, uint64_t doneMembers
   return 100.0;
 }
 
+// Hard links and file copies are copied through a buffer of this size.
+constexpr size_t kCopyBlock = size_t{1} << 20;
+
 struct Totals {
   uint64_t bytes = 0;
   uint64_t members = 0;
 };
 
-// First pass: the sizes, for the progress of the second. Returns nullopt
-// when the archive cannot be opened (its message is shown).
+// The message for an archive that could not be opened, or whose helper was
+// lost on the way.
+void ShowOpenError(Form1& form, const RarArchive& archive, int code, const std::string& path) {
+  if (code == kRarHelperLost) {
+    ShowErrorBox(form, form.LoadMessage(94) + path + " (" + archive.HelperEnding() + ")");
+  } else {
+    ShowRarOpenError(form, code, path);
+  }
+}
+
+bool IsLost(int status) {
+  return status == kRarLibraryLost || status == kRarHelperLost;
+}
+
+// First pass: the sizes, for the progress of the second, and the number of
+// members, so that members the second pass never reaches are counted as not
+// extracted. Returns nullopt when the archive cannot be opened (its message is
+// shown).
 std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
   RarArchive archive(path, RarArchive::Mode::kList);
   if (archive.OpenResult() != unrar::kSuccess) {
-    ShowRarOpenError(form, archive.OpenResult(), path);
+    ShowOpenError(form, archive, archive.OpenResult(), path);
     return std::nullopt;
   }
   Totals totals;
@@ -49,122 +70,173 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
   while (status == unrar::kSuccess) {
     // The test's own result is not needed here; the extraction reports it.
     status = archive.Test();
-    if (status == kRarLibraryLost) break;
+    if (IsLost(status)) break;
     totals.bytes += member.unpackedSize;
     ++totals.members;
     form.host.DoEvents();
     status = archive.ReadHeader(member);
   }
-  if (status == kRarLibraryLost) {
-    ShowRarOpenError(form, status, path);
+  if (IsLost(status)) {
+    ShowOpenError(form, archive, status, path);
     return std::nullopt;
   }
   return totals;
 }
 
 // Why a member is not extracted at all, or empty text when it may be.
-std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative) {
+std::string RefusalOf(const RarMember& member, const std::optional<std::string>& relative,
+                      const std::optional<std::string>& copySource) {
   if (!relative) return "Unsafe name, not extracted: " + member.name;
   if (member.redirection) return "Link not extracted: " + member.name;
+  // A hard link or file copy reads nothing but a member extracted before it.
+  if (!member.copyOf.empty() && !copySource) return "Link not extracted: " + member.name;
   if (member.special) return "Special file not extracted: " + member.name;
+  // No password is asked for; decoding it anyway would only derail the
+  // library for the members after it.
+  if (member.encrypted) return "Encrypted file, no password given";
   return {};
 }
 
-enum class Outcome { kExtracted, kFailed, kLibraryLost };
+// The relative paths of the files this extraction wrote: the members that a
+// hard link or file copy may repeat.
+using Written = std::set<std::string>;
 
-// Moves the library past a member that is not extracted.
-Outcome SkipMember(RarArchive& archive) {
-  return archive.Skip() == kRarLibraryLost ? Outcome::kLibraryLost : Outcome::kFailed;
+// Where a hard link or file copy takes its bytes from: a file extracted
+// earlier in this run, or nullopt (for any other member too).
+std::optional<std::string> CopySource(const RarMember& member, const Written& written,
+                                      const std::string& dest) {
+  if (member.copyOf.empty()) return std::nullopt;
+  const std::optional<std::string> relative = SafeMemberPath(member.copyOf);
+  if (!relative || written.count(*relative) == 0) return std::nullopt;
+  return dest + *relative;
 }
 
-// Extracts one member. Folders are made here; a file's bytes, decoded by the
-// library, are written under a temporary name in their folder and renamed
-// into place once whole and on disk, so a failed member never leaves a
-// partial file under its name, and an existing link at that name is replaced
-// rather than written through.
-Outcome ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
-                      const std::string& dest, const std::string& relative) {
+// Fills output with the bytes of source; the library only passes over the
+// member, which holds none of its own. A status as the library's.
+int CopyInto(Form1& form, RarArchive& archive, const std::string& source, OutputFile& output) {
+  const int status = archive.Skip();
+  if (status != unrar::kSuccess) return status;
+  InputFile in;
+  if (!in.Open(source)) {
+    form.host.ReportSystemError(source, in.ErrorText());
+    return unrar::kReadError;
+  }
+  const auto buffer = std::make_unique<char[]>(kCopyBlock);
+  for (;;) {
+    const int64_t n = in.Read(buffer.get(), kCopyBlock);
+    if (n < 0) {
+      form.host.ReportSystemError(source, in.ErrorText());
+      return unrar::kReadError;
+    }
+    if (n == 0) return unrar::kSuccess;
+    if (!output.Write(buffer.get(), static_cast<size_t>(n))) return unrar::kWriteError;
+  }
+}
+
+// Extracts one member: its bytes decoded by the library or, for a hard link
+// or file copy, those of copySource. Folders are made here; a file's bytes
+// stream into a file without a name that is linked in once whole and on disk,
+// so neither a failed member nor a killed run leaves a partial file, and an
+// existing link at that name is replaced rather than written through.
+bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
+                   const std::string& dest, const std::string& relative,
+                   const std::optional<std::string>& copySource) {
   std::string reason;
   const std::string folders = member.directory ? relative : MemberFolder(relative);
   const std::string target = dest + relative;
   if (!MakeFoldersBelow(dest, folders, reason)) {
     form.host.ReportSystemError(target, reason);
     ShowRarProcessError(form, unrar::kCreateError);
-    return SkipMember(archive);
+    archive.Skip();
+    return false;
   }
   if (member.directory) {
-    if (archive.Skip() == kRarLibraryLost) return Outcome::kLibraryLost;
+    if (archive.Skip() != unrar::kSuccess) return false;
     ApplyStoredAttributes(target, member.mode, member.modifiedNs);
-    return Outcome::kExtracted;
+    return true;
   }
   OutputFile output;
-  // The library writes to a path of its own, and refuses one through /proc.
-  if (!output.CreateNamed(target)) {
+  if (!output.Create(target)) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
-    return SkipMember(archive);
+    archive.Skip();
+    return false;
   }
-  const int status = archive.Extract(output);
-  if (status == kRarLibraryLost) return Outcome::kLibraryLost;
+  const int status =
+      copySource ? CopyInto(form, archive, *copySource, output) : archive.Extract(output);
+  if (IsLost(status)) return false;
   if (status != unrar::kSuccess) {
+    // A write that failed here (a full disk) has the system's reason.
+    if (status == unrar::kWriteError && output.Error() != 0) {
+      form.host.ReportSystemError(target, output.ErrorText());
+    }
     ShowRarProcessError(form, status);
-    return Outcome::kFailed;
+    return false;
   }
   if (!output.Finish() || !output.Commit()) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
-    return Outcome::kFailed;
+    return false;
   }
   ApplyStoredAttributes(target, member.mode, member.modifiedNs);
   SyncFolder(dest + MemberFolder(relative));
-  return Outcome::kExtracted;
+  return true;
 }
 
 struct Counts {
   uint64_t extracted = 0;
   uint64_t notExtracted = 0;
+  // The member list ended at a damaged header: what follows it is unknown.
+  bool headerBroken = false;
 };
 
 // Second pass: extracts every member and counts what was extracted and what
-// was not, or nullopt when the archive cannot be opened again. A library lost
-// on the way ends the pass with its message; what was extracted stays.
+// was not, or nullopt when the archive cannot be opened again. A helper lost
+// on the way ends the pass with its message; what was extracted stays, and
+// every member not reached counts as not extracted.
 std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std::string& dest,
                                  const Totals& totals) {
   RarArchive archive(path, RarArchive::Mode::kExtract);
   if (archive.OpenResult() != unrar::kSuccess) {
-    ShowRarOpenError(form, archive.OpenResult(), path);
+    ShowOpenError(form, archive, archive.OpenResult(), path);
     return std::nullopt;
   }
   if (archive.Comment()) form.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
 
   Counts counts;
+  Written written;
   uint64_t doneBytes = 0;
   uint64_t doneMembers = 0;
   RarMember member;
+  bool afterEncrypted = false;
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
     const std::optional<std::string> relative = SafeMemberPath(member.name);
-    const std::string refusal = RefusalOf(member, relative);
-    Outcome outcome = Outcome::kFailed;
+    const std::optional<std::string> copySource = CopySource(member, written, dest);
+    const std::string refusal = RefusalOf(member, relative, copySource);
+    afterEncrypted = member.encrypted;
+    bool extracted = false;
     if (!refusal.empty()) {
       ShowErrorBox(form, refusal);
-      outcome = SkipMember(archive);
+      archive.Skip();
     } else {
-      outcome = ExtractMember(form, archive, member, dest, *relative);
+      extracted = ExtractMember(form, archive, member, dest, *relative, copySource);
     }
-    ++(outcome == Outcome::kExtracted ? counts.extracted : counts.notExtracted);
-    if (outcome == Outcome::kLibraryLost) {
-      status = kRarLibraryLost;
-      break;
-    }
+    ++(extracted ? counts.extracted : counts.notExtracted);
+    if (extracted && !member.directory) written.insert(*relative);
     doneBytes += member.unpackedSize;
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
     form.DrawPercent(percent);
+    // A lost helper answers every call with its loss, which ends the loop.
     status = archive.ReadHeader(member);
   }
-  if (status == unrar::kBadData) ShowErrorBox(form, "File header broken");
-  if (status == kRarLibraryLost) ShowRarOpenError(form, status, path);
+  // Passing over an encrypted member of a solid archive means decoding it: the
+  // library then loses its way, through no fault of the headers.
+  counts.headerBroken = status == unrar::kBadData;
+  if (counts.headerBroken && !afterEncrypted) ShowErrorBox(form, "File header broken");
+  if (IsLost(status)) ShowOpenError(form, archive, status, path);
+  if (totals.members > doneMembers) counts.notExtracted += totals.members - doneMembers;
   return counts;
 }
 
@@ -241,16 +313,19 @@ bool PegarRar(Form1& form, const std::string& path) {
     form.DrawPercent(percent);
     counts = ExtractAll(form, path, *dest, *totals);
   }
+  // A member left behind, or a member list cut short, is a failure of the
+  // job: the message does not call it done.
+  const bool whole = counts && counts->notExtracted == 0 && !counts->headerBroken;
   if (counts) {
-    std::string text = form.LoadMessage(49) + kLineBreak + std::to_string(counts->extracted) +
-                       form.LoadMessage(50);
+    std::string text = form.LoadMessage(whole ? 49 : 14) + kLineBreak +
+                       std::to_string(counts->extracted) + form.LoadMessage(50);
     if (counts->notExtracted > 0) {
       text += kLineBreak + std::to_string(counts->notExtracted) + form.LoadMessage(93);
     }
-    form.host.MsgBox(text, vbInformation, form.LoadMessage(15));
+    form.host.MsgBox(text, whole ? vbInformation : vbExclamation, form.LoadMessage(15));
   }
   EnableMainPanel(form);
-  return counts.has_value();
+  return whole;
 }
 
 }  // namespace vorpa

@@ -10,11 +10,14 @@ namespace vorpa {
 // given (first) volume, into the folder the user chooses or, with CheckDest
 // ticked, next to the archive. Members keep their stored folders below it;
 // links, devices and names that would leave the folder are skipped with a
-// message. The final message counts the members really extracted and, when
-// any, those that were not. Returns false when no destination was settled or
-// the archive could not be opened (its message already shown), true once it
-// has been worked through, whatever failed on the way. A library that crashes
-// or hangs on the archive is told as a damaged archive. Throws
+// message; a hard link or file copy of an earlier member is extracted as a
+// copy of that member's file, an encrypted member is skipped (no password is
+// asked for). The final message counts the members really extracted and, when
+// any, those that were not, unreached ones included. Returns true only when
+// every member was extracted; false when no destination was settled, the
+// archive could not be opened (its message already shown) or any member was
+// not extracted. A library that crashes or hangs on the archive is told as a
+// damaged archive, a helper ended from outside as the helper's failure. Throws
 // RarLibraryError (a std::runtime_error) when the RAR helper, the RAR library
 // or one of its functions is missing.
 bool PegarRar(Form1& form, const std::string& path);

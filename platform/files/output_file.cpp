@@ -297,6 +297,11 @@ bool OutputFile::Commit(Replace replace) {
   return true;
 }
 
+bool OutputFile::CommitReplacingOnly(const StandingFile& agreed) {
+  if (!agreed.IsAt(folder_, finalPath_)) return Commit(Replace::kNo);
+  return Commit(Replace::kYes);
+}
+
 void OutputFile::Discard() {
   fd_.Close();
   if (!tempName_.empty()) ::unlinkat(folder_, InFolder(tempName_).c_str(), 0);

@@ -112,6 +112,17 @@ int64_t FileLength(const std::string& path) {
   return st.st_size;
 }
 
+StandingFile::StandingFile(const std::string& path)
+    : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+
+bool StandingFile::IsAt(int folder, const std::string& path) const {
+  struct stat held {};
+  struct stat now {};
+  return fd_.valid() && ::fstat(fd_.get(), &held) == 0 &&
+         ::fstatat(folder, path.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 int FileAttributes(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;

@@ -47,6 +47,21 @@ class InputFile {
 
 enum class Replace { kYes, kNo };
 
+// The file a name stood for at one moment (the name itself when it is a link),
+// held open so that no file made later can take its identity: a later look at
+// the name tells whether it still names this very file.
+class StandingFile {
+ public:
+  StandingFile() = default;
+  // Holds nothing when nothing stands at path.
+  explicit StandingFile(const std::string& path);
+  // true when path (relative to the open folder) names this file now.
+  bool IsAt(int folder, const std::string& path) const;
+
+ private:
+  FileDescriptor fd_;
+};
+
 // A file written where no one sees it until Commit() puts it whole under its
 // final name, after its bytes reached the disk. Destroyed without Commit(), it
 // leaves nothing behind: a failure never leaves a half-written file under the
@@ -88,6 +103,10 @@ class OutputFile {
   // Puts the finished file under its final name; with Replace::kNo it fails
   // (EEXIST) rather than replace what is there.
   bool Commit(Replace replace = Replace::kYes);
+  // As Commit, but replaces only agreed, the file the user agreed to replace,
+  // taken when they were asked: EEXIST when any other file stands at the
+  // final name.
+  bool CommitReplacingOnly(const StandingFile& agreed);
   void Discard();
 
   const std::string& FinalPath() const { return finalPath_; }

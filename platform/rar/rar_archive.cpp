@@ -1,13 +1,16 @@
 #include "platform/rar/rar_archive.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/desktop/paths.h"
@@ -79,6 +82,42 @@ pid_t StartHelper(const std::string& archive, RarArchive::Mode mode, int helperE
   return helper;
 }
 
+// The helper closed its end of the channel: it is ending of itself.
+bool ChannelClosed(int channel) {
+  char byte = 0;
+  const ssize_t got = ::recv(channel, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// Waits up to waitMs for the process to end; true, with its wait status, once
+// it has ended and is reaped.
+bool Reap(pid_t process, int waitMs, int& status) {
+  const FileDescriptor ending(static_cast<int>(::syscall(SYS_pidfd_open, process, 0)));
+  if (ending.valid()) {
+    pollfd ended{ending.get(), POLLIN, 0};
+    while (::poll(&ended, 1, waitMs) < 0 && errno == EINTR) {
+    }
+  }
+  return ::waitpid(process, &status, WNOHANG) == process;
+}
+
+// A signal the library raises on itself when it fails (a sanitizer build
+// turns these into an exit instead); any other signal came from outside.
+bool IsFaultSignal(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void SetUnrarLibraryName(const std::string& name) {
@@ -138,13 +177,24 @@ RarArchive::~RarArchive() {
 }
 
 int RarArchive::Lose() {
+  lost_ = kRarLibraryLost;
+  int status = 0;
+  // A helper that went silent or broke the protocol is stopped below; one
+  // that closed the channel is let end, and a signal from outside is its own
+  // failure, not the archive's.
+  if (helper_ > 0 && ChannelClosed(channel_) && Reap(helper_, WaitMs(), status)) {
+    helper_ = -1;
+    if (WIFSIGNALED(status) && !IsFaultSignal(WTERMSIG(status))) {
+      lost_ = kRarHelperLost;
+      helperEnding_ = ::strsignal(WTERMSIG(status));
+    }
+  }
   EndHelper();
-  lost_ = true;
-  return kRarLibraryLost;
+  return lost_;
 }
 
 int RarArchive::Unavailable() const {
-  if (lost_) return kRarLibraryLost;
+  if (lost_ != unrar::kSuccess) return lost_;
   return openResult_ != unrar::kSuccess ? unrar::kBadArchive : unrar::kSuccess;
 }
 
@@ -177,6 +227,9 @@ int RarArchive::ReadHeader(RarMember& member) {
   std::string name(head.trailingSize, '\0');
   if (!rp::ReceiveExactly(channel_, name.data(), name.size(), WaitMs())) return Lose();
   if (record.status != unrar::kSuccess) return record.status;
+  if (record.nameSize > name.size()) return Lose();
+  member.copyOf = (record.flags & rp::kCopy) != 0 ? name.substr(record.nameSize) : std::string();
+  name.resize(record.nameSize);
   member.name = std::move(name);
   member.unpackedSize = record.unpackedSize;
   member.directory = (record.flags & rp::kDirectory) != 0;

@@ -3,7 +3,8 @@
 // library runs in a helper process of ours (vorpa-rar-helper in the component
 // folder), closed when the object goes: a library that crashes or stops
 // answering on a damaged archive costs that process, and every call here then
-// returns kRarLibraryLost. The library is never asked anything: an encrypted
+// returns kRarLibraryLost; a helper ended from outside (killed) makes them
+// return kRarHelperLost. The library is never asked anything: an encrypted
 // member or archive fails with kMissingPassword, a missing volume fails.
 
 #include <sys/types.h>
@@ -30,6 +31,9 @@ class RarLibraryError : public std::runtime_error {
 // Status of every call once the library crashed or stopped answering: the
 // archive is taken as damaged.
 inline constexpr int kRarLibraryLost = -1;
+// Status of every call once the helper ended for another reason (a signal
+// from outside, an exit): the archive may be sound.
+inline constexpr int kRarHelperLost = -2;
 
 struct RarMember {
   // The stored name, UTF-8, as the library reports it (outside input).
@@ -37,9 +41,11 @@ struct RarMember {
   uint64_t unpackedSize = 0;
   bool directory = false;
   bool encrypted = false;
-  // A symbolic or hard link, a junction or a file copy: extracting it would
-  // make a link or read another file.
+  // A symbolic link or a junction: extracting it would make a link.
   bool redirection = false;
+  // A hard link or file copy: the stored name of the member whose bytes it
+  // holds (outside input, as name); empty for any other member.
+  std::string copyOf;
   // A device, pipe or socket recorded by a Unix archiver.
   bool special = false;
   // Permission bits recorded by the archive (0: none).
@@ -64,6 +70,9 @@ class RarArchive {
   int OpenResult() const { return openResult_; }
   // The archive comment, when the library read it whole.
   const std::optional<std::string>& Comment() const { return comment_; }
+  // How the helper ended, once calls return kRarHelperLost: the signal's
+  // description ("Killed").
+  const std::string& HelperEnding() const { return helperEnding_; }
 
   // Status of reading the next member's header into member (kEndArchive at
   // the normal end).
@@ -82,13 +91,15 @@ class RarArchive {
   int Unavailable() const;
   // Stops the helper (it writes nothing, so no moment is a bad one).
   void EndHelper();
-  // Ends the helper and answers kRarLibraryLost from now on.
+  // Ends the helper and answers kRarLibraryLost or kRarHelperLost from now
+  // on, as the way it ended tells.
   int Lose();
 
   pid_t helper_ = -1;
   int channel_ = -1;
   int openResult_ = unrar::kBadArchive;
-  bool lost_ = false;
+  int lost_ = unrar::kSuccess;
+  std::string helperEnding_;
   std::unique_ptr<char[]> run_;
   std::optional<std::string> comment_;
 };

@@ -6,12 +6,16 @@
 // where they land. The library is never left waiting for an answer: password
 // requests and requests for a missing volume are refused.
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@ namespace {
 namespace rp = rar_protocol;
 
 constexpr unsigned kCommentChars = 16384;
+constexpr unsigned kRedirNameChars = 4096;
 // From 1601 to 1970 in the 100 ns units of the library's times.
 constexpr uint64_t kUnixEpochTicks = 116444736000000000ull;
 
@@ -71,6 +76,18 @@ uint32_t PermissionBits(unsigned attributes) {
   return type == S_IFREG || type == S_IFDIR ? (attributes & 07777) : 0;
 }
 
+// The target of a hard link or file copy, UTF-8; empty when it cannot be
+// converted.
+std::string RedirectionTarget(const unrar::HeaderDataEx& h) {
+  if (h.RedirName == nullptr) return {};
+  std::wstring wide(h.RedirName, wcsnlen(h.RedirName, h.RedirNameSize));
+  std::string bytes(wide.size() * MB_CUR_MAX + 1, '\0');
+  const size_t size = std::wcstombs(bytes.data(), wide.c_str(), bytes.size());
+  if (size == static_cast<size_t>(-1)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
 int64_t ModifiedNs(const unrar::HeaderDataEx& h) {
   const uint64_t ticks = (uint64_t{h.MtimeHigh} << 32) | h.MtimeLow;
   if (ticks <= kUnixEpochTicks) return 0;
@@ -83,11 +100,17 @@ bool SendHeader(Session& session, int status, const unrar::HeaderDataEx& h) {
   std::string name;
   if (status == unrar::kSuccess) {
     name.assign(h.FileName, strnlen(h.FileName, sizeof h.FileName));
+    record.nameSize = static_cast<uint32_t>(name.size());
     record.unpackedSize = (uint64_t{h.UnpSizeHigh} << 32) | h.UnpSize;
     const bool unixHost = h.HostOS == unrar::kHostUnix;
     if ((h.Flags & unrar::kHeaderDirectory) != 0) record.flags |= rp::kDirectory;
     if ((h.Flags & unrar::kHeaderEncrypted) != 0) record.flags |= rp::kEncrypted;
-    if (h.RedirType != unrar::kRedirNone || (unixHost && (h.FileAttr & S_IFMT) == S_IFLNK)) {
+    const bool copy = h.RedirType == unrar::kRedirHardLink || h.RedirType == unrar::kRedirFileCopy;
+    const std::string target = copy ? RedirectionTarget(h) : std::string();
+    if (!target.empty()) {
+      record.flags |= rp::kCopy;
+      name += target;
+    } else if (h.RedirType != unrar::kRedirNone || (unixHost && (h.FileAttr & S_IFMT) == S_IFLNK)) {
       record.flags |= rp::kRedirection;
     }
     if (unixHost && IsSpecialUnixFile(h.FileAttr)) record.flags |= rp::kSpecial;
@@ -100,10 +123,13 @@ bool SendHeader(Session& session, int status, const unrar::HeaderDataEx& h) {
 
 int Serve(const UnrarFunctions& library, void* handle, Session& session) {
   auto header = std::make_unique<unrar::HeaderDataEx>();
+  std::vector<wchar_t> redirName(kRedirNameChars);
   char command = 0;
   while (rp::ReceiveExactly(session.channel, &command, 1)) {
     if (command == static_cast<char>(rp::Command::kReadHeader)) {
       *header = unrar::HeaderDataEx{};
+      header->RedirName = redirName.data();
+      header->RedirNameSize = kRedirNameChars;
       const int status = library.ReadHeaderEx(handle, header.get());
       if (!SendHeader(session, status, *header)) return 1;
       continue;
@@ -166,6 +192,11 @@ int Run(const std::string& archive, bool extract, const std::string& libraryName
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  // A program killed outright takes its helper with it: a library hung on a
+  // hostile archive would otherwise spin on for ever.
+  const pid_t program = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != program) return 1;
   // A crash here is expected of hostile archives: leave no core file behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);

@@ -23,7 +23,7 @@ enum class Command : char {
 enum class Event : uint32_t {
   kLibraryMissing = 1,  // trailing bytes: the reason; the helper then ends
   kOpened,              // OpenedRecord, the comment when there is one
-  kHeader,              // HeaderRecord, the stored name
+  kHeader,              // HeaderRecord, the stored name (+ a kCopy member's source)
   kData,                // a run of the member's decoded bytes (kExtract)
   kProgress,            // the library decoded more (kTest), nothing attached
   kProcessed,           // ProcessedRecord: the member is done
@@ -45,13 +45,17 @@ inline constexpr uint32_t kDirectory = 1;
 inline constexpr uint32_t kEncrypted = 2;
 inline constexpr uint32_t kRedirection = 4;
 inline constexpr uint32_t kSpecial = 8;
+// A hard link or file copy: the member holds the bytes of the earlier member
+// named after its own name.
+inline constexpr uint32_t kCopy = 16;
 
 struct HeaderRecord {
   int32_t status = 0;
   uint32_t flags = 0;
   // Permission bits recorded by the archive; 0 when it recorded none.
   uint32_t mode = 0;
-  uint32_t unused = 0;
+  // Bytes of the trailing data that are the member's own name.
+  uint32_t nameSize = 0;
   uint64_t unpackedSize = 0;
   // Nanoseconds since 1970; 0 when the archive recorded no time.
   int64_t modifiedNs = 0;

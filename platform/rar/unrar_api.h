@@ -50,7 +50,11 @@ inline constexpr unsigned kHeaderEncrypted = 0x04;
 inline constexpr unsigned kHeaderDirectory = 0x20;
 
 // Redirection kinds of a member (links and file copies); 0 is a plain member.
+// The library reports the kind only to a caller that offers a buffer for the
+// target's name.
 inline constexpr unsigned kRedirNone = 0;
+inline constexpr unsigned kRedirHardLink = 4;
+inline constexpr unsigned kRedirFileCopy = 5;
 
 // Host systems.
 inline constexpr unsigned kHostUnix = 3;

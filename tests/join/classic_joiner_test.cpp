@@ -24,6 +24,34 @@ Bytes WriteClassicSet(const std::string& base, const std::string& storedName, si
   return data;
 }
 
+// The file the user agreed to replace is replaced; one put in its place
+// during the join is kept, and so are the pieces.
+TEST(ClassicJoiner, ReplacesOnlyTheFileTheUserAgreedTo) {
+  for (const bool meddled : {false, true}) {
+    SCOPED_TRACE(meddled);
+    TempFolder folder;
+    const Bytes data = WriteClassicSet(folder / "x", "out.bin", 30, 10, 10);
+    const std::string out = folder / "out.bin";
+    WriteText(out, "older");
+    MeddlingForm t;
+    t.form.CheckDest.checked = true;
+    t.host.answers = {BoxAnswer::Yes};
+    if (meddled) {
+      t.host.meddle = [&] {
+        std::filesystem::remove(out);
+        WriteText(out, "theirs");
+      };
+    }
+    EXPECT_EQ(pegavorpaori(t.form, folder / "x.0"), !meddled);
+    EXPECT_EQ(Names(folder.str()), (std::vector<std::string>{"out.bin", "x.0", "x.1", "x.2"}));
+    if (meddled) {
+      EXPECT_EQ(ReadText(out), "theirs");
+    } else {
+      EXPECT_EQ(ReadBytes(out), data);
+    }
+  }
+}
+
 TEST(ClassicJoiner, DataStartsAfterTheFourthMarker) {
   TempFolder folder;
   const Bytes data = WriteClassicSet(folder / "x", "NAME", 40, 15, 10);

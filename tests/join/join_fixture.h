@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
 #include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
 
@@ -60,5 +62,27 @@ inline std::map<std::string, Bytes> Snapshot(const std::string& folder) {
   }
   return files;
 }
+
+// A host that meddles with the files once, at the second progress step: in
+// the middle of a join, before its result takes its name.
+class MeddlingHost : public ScriptedHost {
+ public:
+  std::function<void()> meddle;
+  void ShowPercent(int16_t percent) override {
+    ScriptedHost::ShowPercent(percent);
+    if (percents.size() == 2 && meddle) meddle();
+  }
+};
+
+struct MeddlingForm {
+  MeddlingForm() : form(host, settings, zip, TestForm::SysDir()) {
+    settings.Set("pro", "idioma", "ing");
+    form.SelectStartupLanguage();
+  }
+  MeddlingHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
 
 }  // namespace vorpa::testing

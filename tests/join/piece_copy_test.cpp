@@ -179,5 +179,47 @@ TEST_F(FailedJoin, BadChecksumNamesEveryBadPieceAndWritesNothing) {
   ExpectNothingChanged();
 }
 
+// ---- A file that appears at the target during the join is kept ----
+
+TEST(Pegafiles, ReplacesNoFileButTheOneItMayReplace) {
+  const std::string theirs = "a file someone else wrote meanwhile";
+  const struct {
+    const char* name;
+    const char* target;
+    bool before;   // a file stands at the target when the join starts
+    bool replace;  // it is replaced by another file during the join, else one appears
+    bool joined;
+  } cases[] = {
+      {"appears without a question", "out", false, false, false},
+      {"replaced after the Yes", "out", true, true, false},
+      {"removed after the Yes", "out", true, false, true},
+      {"hidden, replaced meanwhile", ".out", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const Bytes data = WriteTenTenFour(folder / "a");
+    const std::string target = folder / c.target;
+    if (c.before) WriteText(target, "the user's older file");
+    MeddlingForm t;
+    t.host.answers = {BoxAnswer::Yes};
+    t.host.meddle = [&] {
+      std::filesystem::remove(target);
+      if (!c.before || c.replace) WriteText(target, theirs);
+    };
+    EXPECT_EQ(pegafiles(t.form, target, 2, folder / "a"), c.joined);
+    if (c.joined) {
+      EXPECT_EQ(ReadBytes(target), data);
+      continue;
+    }
+    EXPECT_EQ(ReadText(target), theirs);
+    EXPECT_EQ(t.host.systemErrors,
+              std::vector<std::string>{target +
+                                       ": this file appeared while the pieces were being joined: "
+                                       "it was left as it is, and so were the pieces"});
+    EXPECT_EQ(Names(folder.str()).size(), 4u);  // the pieces and their file, nothing else
+  }
+}
+
 }  // namespace
 }  // namespace vorpa::testing

@@ -1,7 +1,8 @@
 // A stand-in for the UnRAR library that misbehaves on demand, for the tests of
 // the helper process: an archive of one 1 MiB member "big.bin" whose
-// extraction, as $VORPA_FAKE_UNRAR says, completes ("" or unset), dies part-way
-// ("die") or stops answering part-way ("hang"). Listing always completes. With
+// extraction, as $VORPA_FAKE_UNRAR says, completes ("" or unset), crashes
+// part-way ("crash"), is killed from outside part-way ("killed") or stops
+// answering part-way ("hang"). Listing always completes. With
 // "slow-solid" the archive is solid and decoding takes a second: a skip decodes
 // without a word, as the real library does, a test or extraction reports each
 // run of bytes.
@@ -39,7 +40,8 @@ std::string Behaviour() {
 
 void Misbehave() {
   const std::string behaviour = Behaviour();
-  if (behaviour == "die") ::raise(SIGKILL);
+  if (behaviour == "killed") ::raise(SIGKILL);
+  if (behaviour == "crash") ::raise(SIGSEGV);
   if (behaviour == "hang") {
     for (;;) ::pause();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Puts the misbehaving stand-in library (fake_unrar.cpp) behind the RAR helper
 // for the life of the object, with a short silence limit so that a hang is
-// seen at once.
+// seen soon; still long enough for a helper built with sanitizers to start on
+// a loaded machine.
 
 #include <stdlib.h>
 
@@ -16,7 +17,7 @@ class FakeUnrarScope {
  public:
   FakeUnrarScope() {
     SetUnrarLibraryName(VORPA_FAKE_UNRAR_LIB);
-    SetRarHelperSilenceLimit(std::chrono::milliseconds(300));
+    SetRarHelperSilenceLimit(std::chrono::seconds(3));
   }
   ~FakeUnrarScope() {
     ::unsetenv("VORPA_FAKE_UNRAR");
@@ -26,7 +27,7 @@ class FakeUnrarScope {
   FakeUnrarScope(const FakeUnrarScope&) = delete;
   FakeUnrarScope& operator=(const FakeUnrarScope&) = delete;
 
-  // "die", "hang", or "" for a library that behaves.
+  // "crash", "killed", "hang", or "" for a library that behaves.
   void Behave(const std::string& behaviour) { ::setenv("VORPA_FAKE_UNRAR", behaviour.c_str(), 1); }
 };
 

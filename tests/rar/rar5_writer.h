@@ -1,6 +1,7 @@
 #pragma once
-// Writes small RAR 5 archives of stored members with any names and modes, so
-// tests can hand the library members no honest archiver would make.
+// Writes small RAR 5 archives of stored members with any names, modes and hard
+// link targets, so tests can hand the library members no honest archiver would
+// make.
 
 #include <zlib.h>
 
@@ -15,6 +16,8 @@ struct Rar5Member {
   std::string name;
   std::string data;
   uint32_t unixMode = 0100644;
+  // Stored as a hard link to this name (data then stays empty).
+  std::string hardLinkTo = {};
 };
 
 class Rar5Writer {
@@ -23,10 +26,22 @@ class Rar5Writer {
     std::string out("Rar!\x1a\x07\x01\x00", 8);
     out += Block({1, 0, 0});  // main header: no flags
     for (const Rar5Member& member : members) {
+      std::vector<uint8_t> extra;
+      if (!member.hardLinkTo.empty()) {
+        std::vector<uint8_t> record;
+        Vint(record, 5);  // file system redirection
+        Vint(record, 4);  // a hard link
+        Vint(record, 0);  // no flags
+        Vint(record, member.hardLinkTo.size());
+        record.insert(record.end(), member.hardLinkTo.begin(), member.hardLinkTo.end());
+        Vint(extra, record.size());
+        extra.insert(extra.end(), record.begin(), record.end());
+      }
       std::vector<uint8_t> header;
-      Vint(header, 2);                   // file header
-      Vint(header, 2);                   // a data area follows
-      Vint(header, member.data.size());  // its size
+      Vint(header, 2);                      // file header
+      Vint(header, extra.empty() ? 2 : 3);  // a data area follows, and the extra area
+      if (!extra.empty()) Vint(header, extra.size());
+      Vint(header, member.data.size());  // the data area's size
       Vint(header, 4);                   // file flags: CRC32 present
       Vint(header, member.data.size());  // unpacked size
       Vint(header, member.unixMode);
@@ -36,6 +51,7 @@ class Rar5Writer {
       Vint(header, 1);  // Unix host
       Vint(header, member.name.size());
       header.insert(header.end(), member.name.begin(), member.name.end());
+      header.insert(header.end(), extra.begin(), extra.end());
       out += Block(header);
       out += member.data;
     }

@@ -76,9 +76,15 @@ TEST(RarArchive, ReportsSizesFoldersAndLinks) {
   EXPECT_TRUE(members["testlink"].redirection);
   EXPECT_TRUE(members["testdir"].directory);
 
+  // A hard link is no link to follow but a repeat of an earlier member.
   members = ListMembers("test_read_format_rar5_hardlink.rar");
-  EXPECT_TRUE(members["hardlink.txt"].redirection);
-  EXPECT_FALSE(members["file.txt"].redirection);
+  EXPECT_FALSE(members["hardlink.txt"].redirection);
+  EXPECT_EQ(members["hardlink.txt"].copyOf, "file.txt");
+  EXPECT_EQ(members["file.txt"].copyOf, "");
+
+  members = ListMembers("test_read_format_rar5_symlink.rar");
+  EXPECT_TRUE(members["symlink.txt"].redirection);
+  EXPECT_EQ(members["symlink.txt"].copyOf, "");
 }
 
 TEST(RarArchive, NamesComeAsUtf8WhateverTheLocale) {
@@ -104,23 +110,34 @@ TEST(RarArchive, ReadsTheCommentOfAVolumeSet) {
 
 // A library that crashes or hangs costs only the helper: the call reports the
 // loss, the bytes already written are not committed, and the archive stays
-// lost afterwards.
-TEST(RarArchive, ALibraryThatDiesOrHangsMidMemberIsReportedAsLost) {
+// lost afterwards. A helper killed from outside says nothing of the archive.
+TEST(RarArchive, AHelperLostMidMemberIsReportedAsLostAndHow) {
   testing::FakeUnrarScope fake;
-  for (const char* behaviour : {"die", "hang"}) {
-    fake.Behave(behaviour);
+  const struct {
+    const char* behaviour;
+    int status;
+    const char* ending;
+  } cases[] = {
+      {"crash", kRarLibraryLost, ""},
+      {"hang", kRarLibraryLost, ""},
+      {"killed", kRarHelperLost, "Killed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fake.Behave(c.behaviour);
     testing::TempFolder out;
     {
       RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kExtract);
-      ASSERT_EQ(archive.OpenResult(), unrar::kSuccess) << behaviour;
+      ASSERT_EQ(archive.OpenResult(), unrar::kSuccess);
       RarMember member;
-      ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess) << behaviour;
+      ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess);
       OutputFile output;
       ASSERT_TRUE(output.Create(out / "big.bin"));
-      EXPECT_EQ(archive.Extract(output), kRarLibraryLost) << behaviour;
-      EXPECT_EQ(archive.ReadHeader(member), kRarLibraryLost) << behaviour;
+      EXPECT_EQ(archive.Extract(output), c.status);
+      EXPECT_EQ(archive.ReadHeader(member), c.status);
+      EXPECT_EQ(archive.HelperEnding(), c.ending);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(out.str())) << behaviour;
+    EXPECT_TRUE(std::filesystem::is_empty(out.str()));
   }
 }
 

@@ -2,12 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "platform/rar/rar_archive.h"
@@ -60,9 +66,12 @@ std::string Numbers(int count) {
   return out.str();
 }
 
-// The final message: members extracted and, when any, members not extracted.
-std::string FinalText(int count, int notExtracted = 0) {
-  std::string text = " Work Done ! \r\n" + std::to_string(count) + " File(s) extracted !";
+// The final message: members extracted and, when any, members not extracted;
+// done only when nothing was left behind.
+std::string FinalText(int count, int notExtracted = 0, bool headerBroken = false) {
+  const bool whole = notExtracted == 0 && !headerBroken;
+  std::string text = (whole ? " Work Done ! " : " Something was wrong !") + std::string("\r\n") +
+                     std::to_string(count) + " File(s) extracted !";
   if (notExtracted > 0) text += "\r\n" + std::to_string(notExtracted) + " File(s) not extracted !";
   return text;
 }
@@ -74,7 +83,8 @@ MATCHER_P(ErrorBox, text, "") {
   return arg.text == text && arg.style == DecodeBoxStyle(vbExclamation) && arg.title == "Error";
 }
 MATCHER_P2(FinalBox, count, notExtracted, "") {
-  return arg.text == FinalText(count, notExtracted) && arg.style == DecodeBoxStyle(vbInformation) &&
+  const int icon = notExtracted == 0 ? vbInformation : vbExclamation;
+  return arg.text == FinalText(count, notExtracted) && arg.style == DecodeBoxStyle(icon) &&
          arg.title == "  Norvane";
 }
 
@@ -145,10 +155,47 @@ TEST_F(RarJoin, Rar4VolumeSetsExtract) {
 }
 
 TEST_F(RarJoin, ABadCrcIsToldAndTheMemberIsCountedAsNotExtracted) {
-  EXPECT_TRUE(Extract(Data("rar5_bad_crc.rar")));
+  EXPECT_FALSE(Extract(Data("rar5_bad_crc.rar")));
   EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("CRC error"), FinalBox(0, 1)));
   // Neither the damaged file nor its temporary copy is left.
   EXPECT_THAT(Tree(out.str()), IsEmpty());
+}
+
+// Files may not grow past a limit while the object lives; a write beyond it
+// fails (EFBIG) as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+TEST_F(RarJoin, MembersThatCannotBeWrittenFailTheJobWithTheReason) {
+  bool result = true;
+  {
+    const FileSizeLimit limit(100000);  // a.txt fits, sub/b.bin and sub/deeper/c.txt do not
+    result = Extract(Data("rar5_comment_volumes.part1.rar"));
+  }
+  EXPECT_FALSE(result);
+  const std::string tooLarge = ": " + SystemErrorText(EFBIG);
+  EXPECT_EQ(t.host.systemErrors, (std::vector<std::string>{out / "sub/b.bin" + tooLarge,
+                                                           out / "sub/deeper/c.txt" + tooLarge}));
+  EXPECT_THAT(t.host.Texts(), ElementsAre("Archive comment: made for tests\nLine two\n",
+                                          "Write error", "Write error", FinalText(4, 2)));
+  EXPECT_THAT(Tree(out.str()), ElementsAre("a.txt", "empty.txt", "sub", "sub/deeper"));
 }
 
 TEST_F(RarJoin, EncryptedHeadersFailClearlyAndNothingElseHappens) {
@@ -160,25 +207,34 @@ TEST_F(RarJoin, EncryptedHeadersFailClearlyAndNothingElseHappens) {
   EXPECT_TRUE(t.form.FraMainEnabled);
 }
 
-TEST_F(RarJoin, AnEncryptedMemberFailsClearlyWithoutAPassword) {
-  // The library gives up on the archive after the first member it cannot
-  // decrypt; the members before it are extracted.
+TEST_F(RarJoin, EncryptedMembersAreToldAsSuchAndTheOthersExtracted) {
+  // a.txt and c.txt are plain, b.txt and d.txt encrypted; in the solid
+  // archive all four are encrypted, and nothing after the first can be read.
   const std::string encrypted = "Encrypted file, no password given";
   struct Case {
     const char* archive;
     std::vector<std::string> texts;
+    std::vector<std::string> files;
   } cases[] = {
-      {"test_read_format_rar5_encrypted.rar", {encrypted, FinalText(1, 1)}},
-      {"test_read_format_rar4_encrypted.rar", {encrypted, "File header broken", FinalText(1, 1)}},
+      {"test_read_format_rar5_encrypted.rar",
+       {encrypted, encrypted, FinalText(2, 2)},
+       {"a.txt", "c.txt"}},
+      {"test_read_format_rar4_encrypted.rar",
+       {encrypted, encrypted, FinalText(2, 2)},
+       {"a.txt", "c.txt"}},
+      {"test_read_format_rar4_solid_encrypted.rar", {encrypted, FinalText(0, 4)}, {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_TRUE(PegarRar(form.form, Data(c.archive)));
-    EXPECT_EQ(form.host.Texts(), c.texts) << c.archive;
-    EXPECT_THAT(Tree(folder.str()), ElementsAre("a.txt")) << c.archive;
-    EXPECT_EQ(ReadFile(folder / "a.txt"), "This is from a.txt") << c.archive;
+    EXPECT_FALSE(PegarRar(form.form, Data(c.archive)));
+    EXPECT_EQ(form.host.Texts(), c.texts);
+    EXPECT_EQ(Tree(folder.str()), c.files);
+    for (const std::string& name : c.files) {
+      EXPECT_EQ(ReadFile(folder / name), "This is from " + name);
+    }
   }
 }
 
@@ -195,8 +251,8 @@ TEST_F(RarJoin, DamagedArchivesShowTheirOpenOrHeaderError) {
       {notRar, false, {notRar + " is not RAR archive"}},
       {missing, false, {"Cannot open " + missing}},
       {Data("test_read_format_rar5_truncated_huff.rar"),
-       true,
-       {"File header broken", FinalText(0)}},
+       false,
+       {"File header broken", FinalText(0, 0, true)}},
   };
   for (const Case& c : cases) {
     TestForm form{"ing"};
@@ -230,14 +286,14 @@ TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
 }
 
 TEST_F(RarJoin, LinksAreSkippedWithAMessage) {
-  EXPECT_TRUE(Extract(Data("test_read_format_rar.rar")));
+  EXPECT_FALSE(Extract(Data("test_read_format_rar.rar")));
   EXPECT_THAT(t.host.boxes, ElementsAre(ErrorBox("Link not extracted: testlink"), FinalBox(4, 1)));
   EXPECT_THAT(Tree(out.str()),
               ElementsAre("test.txt", "testdir", "testdir/test.txt", "testemptydir"));
 }
 
 TEST_F(RarJoin, NonAsciiNamesExtractWhateverTheLocale) {
-  EXPECT_TRUE(Extract(Data("test_read_format_rar_unicode.rar")));
+  EXPECT_FALSE(Extract(Data("test_read_format_rar_unicode.rar")));  // a link is refused
   EXPECT_EQ(ReadFile(out / "abcdefghijklmnopqrsテスト.txt").size(), 16u);
   EXPECT_EQ(ReadFile(out / "表だよ/漢字長いファイル名long-filename-in-漢字.txt").size(), 5u);
   EXPECT_TRUE(fs::is_directory(out / "表だよ/新しいフォルダ"));
@@ -256,7 +312,7 @@ TEST_F(RarJoin, NamesOutsideTheFolderAndSpecialFilesAreRefused) {
                               {"good.txt", "good"},
                               {"c:notes.txt", "notes"},
                               {"..\\win.txt", "win"}});
-  EXPECT_TRUE(Extract(archive));
+  EXPECT_FALSE(Extract(archive));
   EXPECT_THAT(t.host.Texts(),
               ElementsAre("Unsafe name, not extracted: ../up.txt",
                           "Unsafe name, not extracted: ok/../../x.txt",
@@ -271,13 +327,42 @@ TEST_F(RarJoin, NamesOutsideTheFolderAndSpecialFilesAreRefused) {
   EXPECT_EQ(info.st_mode & 07777, 0755u);  // the setuid bit is not kept
 }
 
+TEST_F(RarJoin, AHardLinkToAnEarlierMemberComesBackAsACopyOfIt) {
+  EXPECT_TRUE(Extract(Data("test_read_format_rar5_hardlink.rar")));
+  EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(2, 0)));
+  EXPECT_THAT(Tree(out.str()), ElementsAre("file.txt", "hardlink.txt"));
+  EXPECT_EQ(ReadFile(out / "hardlink.txt"), ReadFile(out / "file.txt"));
+  EXPECT_EQ(fs::hard_link_count(out / "file.txt"), 1u);  // a copy, not a link
+}
+
+// A hard link reads nothing but a file this extraction wrote: not one outside
+// the folder, not one that comes later, not one that was refused.
+TEST_F(RarJoin, AHardLinkToAnythingButAnExtractedMemberIsRefused) {
+  TempFolder in;
+  std::ofstream(in / "secret.txt") << "secret";
+  const std::string archive = in / "links.rar";
+  Rar5Writer::Write(archive, {{"up.txt", "", 0100644, "../secret.txt"},
+                              {"ahead.txt", "", 0100644, "later.txt"},
+                              {"../bad.txt", "bad"},
+                              {"refused.txt", "", 0100644, "../bad.txt"},
+                              {"sub/later.txt", "later"},
+                              {"same.txt", "", 0100644, "sub/later.txt"}});
+  EXPECT_FALSE(Extract(archive));
+  EXPECT_THAT(t.host.Texts(),
+              ElementsAre("Link not extracted: up.txt", "Link not extracted: ahead.txt",
+                          "Unsafe name, not extracted: ../bad.txt",
+                          "Link not extracted: refused.txt", FinalText(2, 4)));
+  EXPECT_THAT(Tree(out.str()), ElementsAre("same.txt", "sub", "sub/later.txt"));
+  EXPECT_EQ(ReadFile(out / "same.txt"), "later");
+}
+
 TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
   TempFolder elsewhere;
   std::ofstream(elsewhere / "victim") << "keep";
   fs::create_symlink(elsewhere / "victim", out / "test.txt");
   fs::create_directory_symlink(elsewhere.str(), out / "testdir");
 
-  EXPECT_TRUE(Extract(Data("test_read_format_rar.rar")));
+  EXPECT_FALSE(Extract(Data("test_read_format_rar.rar")));
   EXPECT_EQ(ReadFile(elsewhere / "victim"), "keep");
   EXPECT_THAT(Tree(elsewhere.str()), ElementsAre("victim"));
   // The link at a file's name is replaced by the member; the linked folder is refused.
@@ -319,21 +404,65 @@ TEST_F(RarJoin, AnArchiveThatCrashesTheLibraryIsToldAsDamaged) {
   EXPECT_EQ(t.host.busyDepth, 0);
 }
 
-TEST_F(RarJoin, AHelperLostMidMemberLeavesNoPartialFile) {
+// A helper lost mid-member fails the job and leaves no partial file; the
+// message blames the archive only when the library failed on it.
+TEST_F(RarJoin, AHelperLostMidMemberFailsTheJobAndSaysWhy) {
   testing::FakeUnrarScope fake;
   const std::string archive = Data("rar5_stored.rar");  // the fake reads no archive
-  for (const char* behaviour : {"die", "hang"}) {
-    fake.Behave(behaviour);
+  const std::string damaged = archive + " is damaged: the RAR library failed on it";
+  const struct {
+    const char* behaviour;
+    std::string told;
+  } cases[] = {
+      {"crash", damaged},
+      {"hang", damaged},
+      {"killed", "The RAR helper process stopped while it read " + archive + " (Killed)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    fake.Behave(c.behaviour);
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_TRUE(PegarRar(form.form, archive)) << behaviour;
-    EXPECT_THAT(form.host.boxes,
-                ElementsAre(ErrorBox(archive + " is damaged: the RAR library failed on it"),
-                            FinalBox(0, 1)))
-        << behaviour;
-    EXPECT_THAT(Tree(folder.str()), IsEmpty()) << behaviour;
+    EXPECT_FALSE(PegarRar(form.form, archive));
+    EXPECT_THAT(form.host.boxes, ElementsAre(ErrorBox(c.told), FinalBox(0, 1)));
+    EXPECT_THAT(Tree(folder.str()), IsEmpty());
   }
+}
+
+// The size of the file the process holds open in folder, once it holds one.
+std::optional<uintmax_t> OpenFileIn(pid_t process, const std::string& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(fd.path(), error);
+    if (error || target.parent_path() != folder) continue;
+    const uintmax_t size = fs::file_size(fd.path(), error);
+    if (!error) return size;
+  }
+  return std::nullopt;
+}
+
+TEST(RarJoinKilled, AProgramKilledMidMemberLeavesNothingInTheFolder) {
+  testing::FakeUnrarScope fake;
+  fake.Behave("hang");  // the member stops half-way, its first half written
+  TempFolder folder;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetRarHelperSilenceLimit(std::chrono::minutes(10));
+    TestForm form{"ing"};
+    form.host.folders.push_back(folder.str());
+    PegarRar(form.form, Data("rar5_stored.rar"));
+    ::_exit(0);
+  }
+  bool halfWritten = false;
+  for (int wait = 0; wait < 60000 && !halfWritten; ++wait) {
+    halfWritten = OpenFileIn(child, folder.str()).value_or(0) >= (512u << 10);
+    if (!halfWritten) ::usleep(1000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(halfWritten);
+  EXPECT_THAT(Tree(folder.str()), IsEmpty());
 }
 
 }  // namespace
