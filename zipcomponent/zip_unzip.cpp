@@ -15,6 +15,7 @@
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
+#include "zipcomponent/flat_landing.h"
 #include "zipcomponent/local_header_reader.h"
 #include "zipcomponent/name_pattern.h"
 #include "zipcomponent/zip_text.h"
@@ -252,16 +253,25 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction 
   if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
     throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
   }
+  skipped_.clear();
   const auto n = static_cast<int32_t>(names.size());
+  const std::vector<Landing> landings =
+      usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
   int32_t extracted = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
+    const Landing landing = landings[static_cast<size_t>(i - 1)];
     Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
     Events().DoEvents();
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
-    if (extractFile(filename_.c_str(), name.c_str(), path.c_str(), Flag(usePathInfo),
-                    Flag(overwrite), Narrow(action)) != 0) {
+    if (landing == Landing::kTaken) {
+      skipped_.push_back({name, SkipReason::kSameName, 0});
+    } else if (extractFile(filename_.c_str(), name.c_str(), path.c_str(),
+                           Flag(usePathInfo || landing == Landing::kWithFolders), Flag(overwrite),
+                           Narrow(action)) != 0) {
       ++extracted;
+    } else if (!vorpazip::ParseFilename(name).empty()) {
+      skipped_.push_back(WhySkipped(name));
     }
   }
   // Lets the engine close the archive: a joined archive deleted after its
@@ -269,6 +279,30 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction 
   if (n > 0) FlushEngine();
   Events().OnUnzipComplete(extracted);
   return extracted;
+}
+
+SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
+  const auto lastFailure = Engine().LastFailure();
+  if (lastFailure == nullptr) return {name, SkipReason::kNoReason, 0};
+  int32_t systemError = 0;
+  switch (lastFailure(&systemError)) {
+    case kZipitSystemError:
+      return {name, SkipReason::kSystemError, systemError};
+    case kZipitUnsupportedMethod:
+      return {name, SkipReason::kUnsupportedMethod, 0};
+    case kZipitEncrypted:
+      return {name, SkipReason::kEncrypted, 0};
+    case kZipitNameTooLong:
+      return {name, SkipReason::kNameTooLong, 0};
+    case kZipitUnsafeName:
+      return {name, SkipReason::kUnsafeName, 0};
+    case kZipitDamaged:
+      return {name, SkipReason::kDamaged, 0};
+    case kZipitNotRegular:
+      return {name, SkipReason::kNotRegular, 0};
+    default:
+      return {name, SkipReason::kNoReason, 0};
+  }
 }
 
 std::vector<std::string> ZipUnzip::ListEntryNames() const {

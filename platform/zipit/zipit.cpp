@@ -39,6 +39,7 @@ struct Engine {
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
+  vorpa::zipit::ExtractResult lastFailure;
   bool durable = true;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
@@ -178,6 +179,19 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
          zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) == 0;
 }
 
+vorpa::zipit::ExtractResult ExtractOne(Engine& e, const char* archive, const char* member,
+                                       const char* destination, bool usePathInfo, bool overwrite,
+                                       vorpa::zipit::ExtractAction action) {
+  ReadArchive* reading = e.ReadingFor(archive);
+  if (reading == nullptr) return {kZipitDamaged, 0};
+  const auto index = reading->Find(member);
+  if (!index) return {kZipitDamaged, 0};
+  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo);
+  if (!parts) return {kZipitUnsafeName, 0};
+  return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts, overwrite,
+                                     action);
+}
+
 int16_t Result(bool ok) {
   return ok ? kYes : 0;
 }
@@ -210,15 +224,17 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
-  ReadArchive* reading = e.ReadingFor(archive);
-  if (reading == nullptr) return 0;
-  const auto index = reading->Find(member);
-  if (!index) return 0;
-  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo != 0);
-  if (!parts) return 0;
-  return Result(vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts,
-                                            overwrite != 0,
-                                            static_cast<vorpa::zipit::ExtractAction>(action)));
+  e.lastFailure = ExtractOne(e, archive, member, destination, usePathInfo != 0, overwrite != 0,
+                             static_cast<vorpa::zipit::ExtractAction>(action));
+  return Result(e.lastFailure.ok());
+}
+
+ZIPIT_API int32_t LastFailure(int32_t* systemError) {
+  const EngineCall call;
+  if (call.refused()) return kZipitNoFailure;
+  const vorpa::zipit::ExtractResult& last = engine().lastFailure;
+  if (systemError != nullptr) *systemError = last.systemError;
+  return last.failure;
 }
 
 ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {

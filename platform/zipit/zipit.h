@@ -30,6 +30,21 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action);
 
+// Why the last ExtractFile that answered 0 failed. For kZipitSystemError the
+// system's error number (errno) goes to *systemError when it is not nullptr:
+// a full disk is told as the system tells it.
+enum ZipitFailure : int32_t {
+  kZipitNoFailure = 0,
+  kZipitSystemError = 1,
+  kZipitUnsupportedMethod = 2,  // implode, shrink, deflate64, LZMA, PPMd, ...
+  kZipitEncrypted = 3,          // no password is ever asked for
+  kZipitNameTooLong = 4,        // a part of the name beyond 255 bytes
+  kZipitUnsafeName = 5,         // absolute, "..", or nothing left to name
+  kZipitDamaged = 6,            // data or directory that does not hold together
+  kZipitNotRegular = 7,         // a link or a device: never created
+};
+ZIPIT_API int32_t LastFailure(int32_t* systemError);
+
 // Removing the last member leaves a valid empty archive.
 ZIPIT_API int16_t DeleteFile(const char* archive, const char* member);
 
@@ -62,5 +77,6 @@ using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
+using LastFailureFn = decltype(&LastFailure);
 inline constexpr const char* kLibraryName = "libzipit.so";
 }  // namespace vorpa::zipit
