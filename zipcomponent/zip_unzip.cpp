@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
@@ -239,16 +240,17 @@ int32_t ZipUnzip::Delete(const std::vector<std::string>& files) {
 
 int32_t ZipUnzip::Extract(ZipAction action, bool usePathInfo, bool overwrite,
                           const std::string& path) {
-  return ExtractNames(ListEntryNames(), action, usePathInfo, overwrite, path);
+  return ExtractNames(ListEntryNames(), true, action, usePathInfo, overwrite, path);
 }
 
 int32_t ZipUnzip::Extract2(const std::vector<std::string>& files, ZipAction action,
                            bool usePathInfo, bool overwrite, const std::string& path) {
-  return ExtractNames(MatchEntries(files), action, usePathInfo, overwrite, path);
+  return ExtractNames(MatchEntries(files), false, action, usePathInfo, overwrite, path);
 }
 
-int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction action,
-                               bool usePathInfo, bool overwrite, const std::string& path) {
+int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
+                               ZipAction action, bool usePathInfo, bool overwrite,
+                               const std::string& path) {
   struct stat st {};
   if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
     throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
@@ -258,9 +260,14 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction 
   const std::vector<Landing> landings =
       usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
   int32_t extracted = 0;
+  std::unordered_set<std::string> seen;
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
-    const Landing landing = landings[static_cast<size_t>(i - 1)];
+    // The engine finds a member by its name: of two members of one name it
+    // would write the first twice.
+    const bool repeated =
+        repeatsAreMembers && !vorpazip::ParseFilename(name).empty() && !seen.insert(name).second;
+    const Landing landing = repeated ? Landing::kTaken : landings[static_cast<size_t>(i - 1)];
     Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
     Events().DoEvents();
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });

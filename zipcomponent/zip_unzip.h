@@ -179,7 +179,9 @@ class VORPAZIP_API ZipUnzip {
   // Removes the members whose bare names match the patterns (MatchEntries);
   // removing the last one leaves a valid empty archive. Returns the count.
   int32_t Delete(const std::vector<std::string>& files);
-  // Extracts every listed member into path; returns how many succeeded.
+  // Extracts every listed member into path; returns how many succeeded. Of
+  // two members of one name only the first can be told apart by the engine:
+  // the second is left out (SkipReason::kSameName).
   // Without usePathInfo every member lands in path by its bare name, except
   // where another member already claims that name: then it keeps its folders
   // (PlanFlatLanding), so no two members become one file.
@@ -206,8 +208,11 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL std::vector<std::string> ListEntryNames() const;
   VORPAZIP_LOCAL std::vector<std::string> MatchEntries(
       const std::vector<std::string>& patterns) const;
-  VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action,
-                                      bool usePathInfo, bool overwrite, const std::string& path);
+  // repeatsAreMembers: a name listed again is another member of that name
+  // (Extract), not the same member matched again (Extract2).
+  VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
+                                      ZipAction action, bool usePathInfo, bool overwrite,
+                                      const std::string& path);
   VORPAZIP_LOCAL void AddEntry(const LocalHeaderRecord& record);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -211,19 +212,21 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   PendingArchive* pending = e.PendingFor(archive);
   return Result(pending != nullptr && AddOne(*pending, name, file, action, compressionLevel, e));
 }
 
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action) {
-  if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
-      action > 3 || destination[0] == '\0') {
-    return 0;
-  }
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
+      action > 3 || destination[0] == '\0') {
+    e.lastFailure = vorpa::zipit::ExtractResult::System(EINVAL);
+    return 0;
+  }
   e.lastFailure = ExtractOne(e, archive, member, destination, usePathInfo != 0, overwrite != 0,
                              static_cast<vorpa::zipit::ExtractAction>(action));
   return Result(e.lastFailure.ok());
@@ -242,6 +245,7 @@ ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   PendingArchive* pending = e.PendingFor(archive);
   if (pending == nullptr) return 0;
   const zip_int64_t index = pending->Find(member);
@@ -254,6 +258,7 @@ ZIPIT_API int16_t FlushArchive(void) {
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   e.CommitPending();
   e.reading.reset();
   const bool ok = !e.commitFailed;

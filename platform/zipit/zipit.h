@@ -30,9 +30,11 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action);
 
-// Why the last ExtractFile that answered 0 failed. For kZipitSystemError the
-// system's error number (errno) goes to *systemError when it is not nullptr:
-// a full disk is told as the system tells it.
+// Why the last AddFile, ExtractFile, DeleteFile or FlushArchive that answered
+// 0 failed: kZipitNoFailure after a success, and where the engine has no
+// reason to give (ExtractFile always gives one). For kZipitSystemError the
+// system's error number (errno) goes to *systemError when it is not nullptr,
+// so that a full disk is told as the system tells it.
 enum ZipitFailure : int32_t {
   kZipitNoFailure = 0,
   kZipitSystemError = 1,
