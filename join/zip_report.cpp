@@ -1,5 +1,7 @@
 #include "join/zip_report.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "join/join_common.h"
@@ -11,25 +13,13 @@ namespace {
 // A box of thousands of lines helps no one: the count says how many there are.
 constexpr size_t kNamesShown = 10;
 
+// The catalogue's texts for the reasons, from kUnsupportedMethod to kNoReason.
+constexpr int kReasonMessages[] = {58, 59, 60, 61, 62, 63, 64, 65};
+
 int ReasonMessage(vorpazip::SkipReason reason) {
-  switch (reason) {
-    case vorpazip::SkipReason::kUnsupportedMethod:
-      return 58;
-    case vorpazip::SkipReason::kEncrypted:
-      return 59;
-    case vorpazip::SkipReason::kNameTooLong:
-      return 60;
-    case vorpazip::SkipReason::kUnsafeName:
-      return 61;
-    case vorpazip::SkipReason::kDamaged:
-      return 62;
-    case vorpazip::SkipReason::kNotRegular:
-      return 63;
-    case vorpazip::SkipReason::kSameName:
-      return 64;
-    default:
-      return 65;
-  }
+  const auto first = static_cast<int32_t>(vorpazip::SkipReason::kUnsupportedMethod);
+  const auto at = static_cast<size_t>(static_cast<int32_t>(reason) - first);
+  return kReasonMessages[std::min(at, std::size(kReasonMessages) - 1)];
 }
 
 std::string ReasonText(Form1& form, const vorpazip::SkippedMember& member) {

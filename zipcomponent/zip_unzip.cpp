@@ -288,28 +288,17 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
   return extracted;
 }
 
+static_assert(static_cast<int32_t>(SkipReason::kSystemError) == kZipitSystemError &&
+              static_cast<int32_t>(SkipReason::kNotRegular) == kZipitNotRegular);
+
 SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
   const auto lastFailure = Engine().LastFailure();
-  if (lastFailure == nullptr) return {name, SkipReason::kNoReason, 0};
   int32_t systemError = 0;
-  switch (lastFailure(&systemError)) {
-    case kZipitSystemError:
-      return {name, SkipReason::kSystemError, systemError};
-    case kZipitUnsupportedMethod:
-      return {name, SkipReason::kUnsupportedMethod, 0};
-    case kZipitEncrypted:
-      return {name, SkipReason::kEncrypted, 0};
-    case kZipitNameTooLong:
-      return {name, SkipReason::kNameTooLong, 0};
-    case kZipitUnsafeName:
-      return {name, SkipReason::kUnsafeName, 0};
-    case kZipitDamaged:
-      return {name, SkipReason::kDamaged, 0};
-    case kZipitNotRegular:
-      return {name, SkipReason::kNotRegular, 0};
-    default:
-      return {name, SkipReason::kNoReason, 0};
+  const int32_t failure = lastFailure != nullptr ? lastFailure(&systemError) : kZipitNoFailure;
+  if (failure < kZipitSystemError || failure > kZipitNotRegular) {
+    return {name, SkipReason::kNoReason, 0};
   }
+  return {name, static_cast<SkipReason>(failure), systemError};
 }
 
 std::vector<std::string> ZipUnzip::ListEntryNames() const {

@@ -103,9 +103,10 @@ class VORPAZIP_API ComponentError : public std::runtime_error {
   int32_t number_;
 };
 
-// Why a member was not extracted.
+// Why a member was not extracted. The first seven are the engine's own
+// reasons, with the engine's numbers.
 enum class SkipReason : int32_t {
-  kSystemError,        // the system's reason is in systemError (a full disk, ...)
+  kSystemError = 1,    // the system's reason is in systemError (a full disk, ...)
   kUnsupportedMethod,  // a compression method the engine lacks
   kEncrypted,
   kNameTooLong,  // a part of the name beyond 255 bytes
