@@ -26,7 +26,8 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
 // Writes one member under destination: by its bare name, or with usePathInfo by
 // its stored relative path (absolute names and ".." are refused). Links, devices
 // and set-id bits are never created; the member goes through a temporary name
-// and must match its stored size and CRC-32.
+// and must match its stored size and CRC-32. A member that fails leaves nothing
+// under its name, and LastFailure says why.
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action);
 
