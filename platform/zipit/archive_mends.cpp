@@ -23,11 +23,13 @@ constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 // An id no reader gives a meaning to, for the bytes of a damaged field.
 constexpr uint16_t kFillerId = 0xFFFF;
 
-// As libzip judges UTF-8: lead bytes and the count of continuation bytes.
+// As libzip judges UTF-8: lead bytes and the count of continuation bytes,
+// and a control byte other than tab, CR and LF is no UTF-8 to it either.
 bool LooksLikeUtf8(const std::vector<uint8_t>& text) {
   for (size_t i = 0; i < text.size();) {
     const uint8_t lead = text[i++];
     size_t more = 0;
+    if (lead < 0x20 && lead != '\t' && lead != '\r' && lead != '\n') return false;
     if (lead < 0x80) continue;
     if ((lead & 0xE0) == 0xC0) {
       more = 1;

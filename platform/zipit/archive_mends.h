@@ -30,8 +30,9 @@ struct ArchiveMends {
 };
 
 // What libzip would refuse, found in the central and local headers:
-// - the UTF-8 flag on a name or comment that is no UTF-8 (a name from a tool
-//   that sets the flag whatever the code page): the flag is cleared;
+// - the UTF-8 flag on a name or comment that libzip takes for no UTF-8 (a name
+//   from a tool that sets the flag whatever the code page, or one holding
+//   control bytes such as a zip64 signature's): the flag is cleared;
 // - an extra field that runs past the end of its area (a damaged timestamp):
 //   the rest of the area becomes a field nobody reads, as unzip skips it;
 // - a last name that ends with the bytes of a zip64 locator, which then seems

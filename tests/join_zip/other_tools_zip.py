@@ -45,6 +45,7 @@ ARCHIVES = {
     "gbk_plain": [member("中文.txt".encode("gbk"), b"gbk\n", made=DOS), OK],
     "broken_timestamp": [member(b"stamp.txt", b"stamp\n", extra=BROKEN_TIMESTAMP), OK],
     "locator_in_name": [OK, member(LOCATOR_LOOKALIKE, b"signature\n")],
+    "signature_flagged": [member(b"PK\x06\x06 zip64.txt", b"signature\n", flag=UTF8), OK],
     "same_names": [member(b"a/readme.txt", b"A\n"), member(b"b/readme.txt", b"B\n"),
                    member(b"readme.txt", b"top\n"), member(b"B/README.TXT", b"upper\n"), OK],
     "no_method": [member(b"shrunk.bin", b"data", method=1, stored=b"\x01\x02"),

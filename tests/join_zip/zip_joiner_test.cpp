@@ -184,6 +184,16 @@ TEST_F(PegarZipTest, AFailedWriteIsToldWithTheSystemsReasonAndLeavesNothing) {
               "big.bin: File too large\\|1small.txt$");
 }
 
+// libzip took a UTF-8 name holding control bytes (here a zip64 signature's)
+// for a broken archive and refused every member with it.
+TEST_F(PegarZipTest, ANameHoldingASignatureDoesNotCostTheOtherMembers) {
+  const std::string script = OTHER_TOOLS_ZIP_SCRIPT;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.str() + "'").c_str()), 0);
+  t.form.CheckDest.checked = true;
+  PegarZip(t.form, dir / "signature_flagged.zip");
+  EXPECT_EQ(ReadText(dir / "ok.txt"), "fine\n");
+}
+
 TEST_F(PegarZipTest, PackingRunsTheBarDownFromFull) {
   std::vector<std::string> files;
   for (const char* name : {"1", "2", "3", "4"}) {
