@@ -37,7 +37,7 @@ FileDescriptor OpenFolderChain(const std::string& destination,
 }
 
 // libzip's refusal of a member, as the reason the user is told.
-ExtractResult FromZipError(zip_error_t* error) {
+EngineResult FromZipError(zip_error_t* error) {
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_COMPNOTSUPP:
       return {kZipitUnsupportedMethod, 0};
@@ -47,7 +47,7 @@ ExtractResult FromZipError(zip_error_t* error) {
       return {kZipitEncrypted, 0};
     default:
       if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0) {
-        return ExtractResult::System(zip_error_code_system(error));
+        return EngineResult::System(zip_error_code_system(error));
       }
       return {kZipitDamaged, 0};
   }
@@ -95,12 +95,12 @@ bool ActionAllows(ExtractAction action, bool exists, time_t existingTime, time_t
 
 // Copies exactly the stored size; libzip checks the CRC-32 when the member's
 // end is read, so the loop always reads on to that end.
-ExtractResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out) {
+EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (file == nullptr) return FromZipError(zip_get_error(zip));
   static std::vector<char> buffer(1 << 20);
   zip_uint64_t total = 0;
-  ExtractResult result;
+  EngineResult result;
   while (result.ok()) {
     const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
     if (n < 0) {
@@ -113,7 +113,7 @@ ExtractResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outp
       if (total > size) {
         result = {kZipitDamaged, 0};
       } else if (!out.Write(buffer.data(), static_cast<size_t>(n))) {
-        result = ExtractResult::System(out.Error());
+        result = EngineResult::System(out.Error());
       } else if (total / kWriteBackStep !=
                  (total - static_cast<zip_uint64_t>(n)) / kWriteBackStep) {
         out.StartWriteBack();
@@ -126,15 +126,15 @@ ExtractResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outp
 
 }  // namespace
 
-ExtractResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
-                            const std::vector<std::string>& parts, bool overwrite,
-                            ExtractAction action) {
+EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
+                           const std::vector<std::string>& parts, bool overwrite,
+                           ExtractAction action) {
   if (!NameFits(parts)) return {kZipitNameTooLong, 0};
   const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
   const std::string& name = parts.back();
   int error = 0;
   const FileDescriptor dir = OpenFolderChain(destination, folders, error);
-  if (dir.get() < 0) return ExtractResult::System(error);
+  if (dir.get() < 0) return EngineResult::System(error);
   if (name.empty()) return {};  // a folder member
 
   zip_stat_t st;
@@ -147,22 +147,22 @@ ExtractResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& d
 
   struct stat existing {};
   const bool exists = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return ExtractResult::System(EISDIR);
-  if (exists && !overwrite) return ExtractResult::System(EEXIST);
+  if (exists && S_ISDIR(existing.st_mode)) return EngineResult::System(EISDIR);
+  if (exists && !overwrite) return EngineResult::System(EEXIST);
   bool done = false;
   if (!ActionAllows(action, exists, exists ? existing.st_mtime : 0, st.mtime, done)) {
-    return done ? ExtractResult{} : ExtractResult::System(EEXIST);
+    return done ? EngineResult{} : EngineResult::System(EEXIST);
   }
 
   OutputFile out;
-  if (!out.CreateIn(dir.get(), name, mode)) return ExtractResult::System(out.Error());
-  ExtractResult result = CopyMember(zip, index, st.size, out);
+  if (!out.CreateIn(dir.get(), name, mode)) return EngineResult::System(out.Error());
+  EngineResult result = CopyMember(zip, index, st.size, out);
   if (!result.ok()) return result;
   if ((st.valid & ZIP_STAT_MTIME) != 0 && !out.SetModifiedTime(st.mtime)) {
-    return ExtractResult::System(out.Error());
+    return EngineResult::System(out.Error());
   }
   if (!out.Finish() || !out.Commit(overwrite ? Replace::kYes : Replace::kNo)) {
-    return ExtractResult::System(out.Error());
+    return EngineResult::System(out.Error());
   }
   ::fsync(dir.get());
   return {};

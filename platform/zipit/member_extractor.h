@@ -6,20 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/zipit/zipit.h"
+#include "platform/zipit/engine_result.h"
 
 namespace vorpa::zipit {
 
 enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
-
-// What became of one member: done, or the reason it was not (with errno for a
-// system error).
-struct ExtractResult {
-  ZipitFailure failure = kZipitNoFailure;
-  int systemError = 0;
-  bool ok() const { return failure == kZipitNoFailure; }
-  static ExtractResult System(int error) { return {kZipitSystemError, error}; }
-};
 
 // parts: the member's safe relative path (SafeRelativeParts); an empty last part
 // makes the folders only. Folders are opened without following links, so a link
@@ -27,8 +18,8 @@ struct ExtractResult {
 // to a temporary name, must match the stored size and CRC-32, and are renamed
 // into place only when whole. ok() when the destination holds the member as the
 // action asks (already current counts as done).
-ExtractResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
-                            const std::vector<std::string>& parts, bool overwrite,
-                            ExtractAction action);
+EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
+                           const std::vector<std::string>& parts, bool overwrite,
+                           ExtractAction action);
 
 }  // namespace vorpa::zipit

@@ -40,7 +40,7 @@ struct Engine {
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
-  vorpa::zipit::ExtractResult lastFailure;
+  vorpa::zipit::EngineResult lastFailure;
   bool durable = true;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
@@ -180,9 +180,9 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
          zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) == 0;
 }
 
-vorpa::zipit::ExtractResult ExtractOne(Engine& e, const char* archive, const char* member,
-                                       const char* destination, bool usePathInfo, bool overwrite,
-                                       vorpa::zipit::ExtractAction action) {
+vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char* member,
+                                      const char* destination, bool usePathInfo, bool overwrite,
+                                      vorpa::zipit::ExtractAction action) {
   ReadArchive* reading = e.ReadingFor(archive);
   if (reading == nullptr) return {kZipitDamaged, 0};
   const auto index = reading->Find(member);
@@ -224,7 +224,7 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
   Engine& e = engine();
   if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
       action > 3 || destination[0] == '\0') {
-    e.lastFailure = vorpa::zipit::ExtractResult::System(EINVAL);
+    e.lastFailure = vorpa::zipit::EngineResult::System(EINVAL);
     return 0;
   }
   e.lastFailure = ExtractOne(e, archive, member, destination, usePathInfo != 0, overwrite != 0,
@@ -235,7 +235,7 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
 ZIPIT_API int32_t LastFailure(int32_t* systemError) {
   const EngineCall call;
   if (call.refused()) return kZipitNoFailure;
-  const vorpa::zipit::ExtractResult& last = engine().lastFailure;
+  const vorpa::zipit::EngineResult& last = engine().lastFailure;
   if (systemError != nullptr) *systemError = last.systemError;
   return last.failure;
 }
