@@ -1,6 +1,7 @@
-// Any bytes extracted by the zip component and its engine with stored paths
-// on: whatever the member names say, everything lands inside the chosen folder,
-// as plain files and folders without set-id bits.
+// Any bytes extracted by the zip component and its engine, with stored paths
+// and then flat (where a member whose name is taken keeps its folders):
+// whatever the member names say, everything lands inside the chosen folder, as
+// plain files and folders without set-id bits.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zip.SetFilename(archive);
   try {
     zip.Extract(vorpazip::zipDefault, true, true, out);
+    zip.Extract(vorpazip::zipDefault, false, true, out);
   } catch (const vorpazip::ComponentError&) {
     // Refused as no archive: what the user is told, and nothing is written.
   }

@@ -6,6 +6,7 @@
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "join/piece_copy.h"
+#include "join/zip_report.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
@@ -176,11 +177,9 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   }
   double zero = 0;
   form.DrawPercent(zero);
-  if (count == 0) return Refuse(form);
-  host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50), vbInformation,
-              form.LoadMessage(15));
+  const bool whole = TellZipExtraction(form, count);
   EnableMainPanel(form);
-  return true;
+  return whole;
 }
 
 }  // namespace vorpa

@@ -1,6 +1,7 @@
 #include "join/zip_joiner.h"
 
 #include "join/join_common.h"
+#include "join/zip_report.h"
 
 namespace vorpa {
 bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
@@ -11,19 +12,12 @@ bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   double zero = 0;
   form.DrawPercent(zero);
   form.FraMainEnabled = true;
-  if (count == 0) {
-    if (failure) {
-      *failure = FileName + (form.vbZip.GetEntryNum() == 0
-                                 ? ": an archive without members"
-                                 : ": the zip engine could not extract any member");
-    }
-    form.host.StateChanged();
-    return false;
+  const bool whole = TellZipExtraction(form, count);
+  if (count == 0 && form.vbZip.Skipped().empty() && failure) {
+    *failure = FileName + ": an archive without members";
   }
-  form.host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50),
-                   vbInformation, form.LoadMessage(15));
   form.host.StateChanged();
-  return true;
+  return whole;
 }
 
 }  // namespace vorpa

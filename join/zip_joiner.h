@@ -10,11 +10,11 @@ namespace vorpa {
 
 // Extracts every member of the archive, without member folders, into the
 // archive's own folder (CheckDest ticked) or a folder asked for with qdir,
-// replacing files of the same name, then reports the count. True when at least
-// one member was extracted; errors beneath (a missing engine) propagate as
-// vorpazip::ComponentError. failure, when given, receives why an extraction
-// that ran gave nothing (not a zip archive, or one the engine cannot open);
-// it stays empty when the user gave up or was told already.
+// replacing files of the same name, then reports the count and every member
+// left out with its reason. True when every member was extracted; errors
+// beneath (a missing engine) propagate as vorpazip::ComponentError. failure,
+// when given, receives why an extraction that ran gave nothing (an archive
+// without members); it stays empty when the user gave up or was told already.
 bool PegarZip(Form1& form, const std::string& FileName, std::string* failure = nullptr);
 
 }  // namespace vorpa

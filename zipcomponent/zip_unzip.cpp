@@ -9,12 +9,14 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
+#include "zipcomponent/flat_landing.h"
 #include "zipcomponent/local_header_reader.h"
 #include "zipcomponent/name_pattern.h"
 #include "zipcomponent/zip_text.h"
@@ -238,30 +240,45 @@ int32_t ZipUnzip::Delete(const std::vector<std::string>& files) {
 
 int32_t ZipUnzip::Extract(ZipAction action, bool usePathInfo, bool overwrite,
                           const std::string& path) {
-  return ExtractNames(ListEntryNames(), action, usePathInfo, overwrite, path);
+  return ExtractNames(ListEntryNames(), true, action, usePathInfo, overwrite, path);
 }
 
 int32_t ZipUnzip::Extract2(const std::vector<std::string>& files, ZipAction action,
                            bool usePathInfo, bool overwrite, const std::string& path) {
-  return ExtractNames(MatchEntries(files), action, usePathInfo, overwrite, path);
+  return ExtractNames(MatchEntries(files), false, action, usePathInfo, overwrite, path);
 }
 
-int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction action,
-                               bool usePathInfo, bool overwrite, const std::string& path) {
+int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
+                               ZipAction action, bool usePathInfo, bool overwrite,
+                               const std::string& path) {
   struct stat st {};
   if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
     throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
   }
+  skipped_.clear();
   const auto n = static_cast<int32_t>(names.size());
+  const std::vector<Landing> landings =
+      usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
   int32_t extracted = 0;
+  std::unordered_set<std::string> seen;
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
+    // The engine finds a member by its name: of two members of one name it
+    // would write the first twice.
+    const bool repeated =
+        repeatsAreMembers && !vorpazip::ParseFilename(name).empty() && !seen.insert(name).second;
+    const Landing landing = repeated ? Landing::kTaken : landings[static_cast<size_t>(i - 1)];
     Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
     Events().DoEvents();
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
-    if (extractFile(filename_.c_str(), name.c_str(), path.c_str(), Flag(usePathInfo),
-                    Flag(overwrite), Narrow(action)) != 0) {
+    if (landing == Landing::kTaken) {
+      skipped_.push_back({name, SkipReason::kSameName, 0});
+    } else if (extractFile(filename_.c_str(), name.c_str(), path.c_str(),
+                           Flag(usePathInfo || landing == Landing::kWithFolders), Flag(overwrite),
+                           Narrow(action)) != 0) {
       ++extracted;
+    } else if (!vorpazip::ParseFilename(name).empty()) {
+      skipped_.push_back(WhySkipped(name));
     }
   }
   // Lets the engine close the archive: a joined archive deleted after its
@@ -269,6 +286,19 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, ZipAction 
   if (n > 0) FlushEngine();
   Events().OnUnzipComplete(extracted);
   return extracted;
+}
+
+static_assert(static_cast<int32_t>(SkipReason::kSystemError) == kZipitSystemError &&
+              static_cast<int32_t>(SkipReason::kNotRegular) == kZipitNotRegular);
+
+SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
+  const auto lastFailure = Engine().LastFailure();
+  int32_t systemError = 0;
+  const int32_t failure = lastFailure != nullptr ? lastFailure(&systemError) : kZipitNoFailure;
+  if (failure < kZipitSystemError || failure > kZipitNotRegular) {
+    return {name, SkipReason::kNoReason, 0};
+  }
+  return {name, static_cast<SkipReason>(failure), systemError};
 }
 
 std::vector<std::string> ZipUnzip::ListEntryNames() const {

@@ -103,6 +103,26 @@ class VORPAZIP_API ComponentError : public std::runtime_error {
   int32_t number_;
 };
 
+// Why a member was not extracted. The first seven are the engine's own
+// reasons, with the engine's numbers.
+enum class SkipReason : int32_t {
+  kSystemError = 1,    // the system's reason is in systemError (a full disk, ...)
+  kUnsupportedMethod,  // a compression method the engine lacks
+  kEncrypted,
+  kNameTooLong,  // a part of the name beyond 255 bytes
+  kUnsafeName,   // a name that would leave the destination
+  kDamaged,
+  kNotRegular,  // a link or a device
+  kSameName,    // another member of the same name was extracted there
+  kNoReason,    // the engine did not say why
+};
+
+struct SkippedMember {
+  std::string name;  // as listed in Entries
+  SkipReason reason = SkipReason::kNoReason;
+  int32_t systemError = 0;  // errno, for kSystemError
+};
+
 // The host's side of the component's events; every handler defaults to nothing.
 class VORPAZIP_API ZipUnzipEvents {
  public:
@@ -160,13 +180,22 @@ class VORPAZIP_API ZipUnzip {
   // Removes the members whose bare names match the patterns (MatchEntries);
   // removing the last one leaves a valid empty archive. Returns the count.
   int32_t Delete(const std::vector<std::string>& files);
-  // Extracts every listed member into path; returns how many succeeded.
+  // Extracts every listed member into path; returns how many succeeded. Of
+  // two members of one name only the first can be told apart by the engine:
+  // the second is left out (SkipReason::kSameName).
+  // Without usePathInfo every member lands in path by its bare name, except
+  // where another member already claims that name: then it keeps its folders
+  // (PlanFlatLanding), so no two members become one file.
   // Throws ComponentError (321) when Filename names a file that is no zip
   // archive, so that the user learns why nothing came out.
   int32_t Extract(ZipAction action, bool usePathInfo, bool overwrite, const std::string& path);
   // As Extract, for the members that MatchEntries(files) returns.
   int32_t Extract2(const std::vector<std::string>& files, ZipAction action, bool usePathInfo,
                    bool overwrite, const std::string& path);
+
+  // The file members that the last Extract or Extract2 left out, with why, in
+  // list order (folder members are not among them).
+  const std::vector<SkippedMember>& Skipped() const { return skipped_; }
 
   void About();
 
@@ -180,13 +209,17 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL std::vector<std::string> ListEntryNames() const;
   VORPAZIP_LOCAL std::vector<std::string> MatchEntries(
       const std::vector<std::string>& patterns) const;
-  VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action,
-                                      bool usePathInfo, bool overwrite, const std::string& path);
+  // repeatsAreMembers: a name listed again is another member of that name
+  // (Extract), not the same member matched again (Extract2).
+  VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
+                                      ZipAction action, bool usePathInfo, bool overwrite,
+                                      const std::string& path);
   VORPAZIP_LOCAL void AddEntry(const LocalHeaderRecord& record);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
   VORPAZIP_LOCAL ZipUnzipEvents& Events();
+  VORPAZIP_LOCAL SkippedMember WhySkipped(const std::string& name);
 
   std::string filename_;
   std::vector<std::unique_ptr<ZipFileEntry>> entries_;
@@ -196,6 +229,7 @@ class VORPAZIP_API ZipUnzip {
   bool propertyChanged_ = false;
   bool isArchive_ = false;  // the last Read found a zip archive
   bool workingArchive_ = false;
+  std::vector<SkippedMember> skipped_;
   // The file being added, for progress inside the engine's work on it.
   struct AddingFile {
     int32_t place = 0;  // 1-based; 0 outside the per-file loop

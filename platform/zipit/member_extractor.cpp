@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 #include "platform/files/posix_file.h"
@@ -18,16 +19,45 @@ constexpr time_t kTimeStep = 2;
 // decompressed and the final fsync has little left to wait for.
 constexpr zip_uint64_t kWriteBackStep = 8 << 20;
 
+// On failure error holds the system's reason.
 FileDescriptor OpenFolderChain(const std::string& destination,
-                               const std::vector<std::string>& folders) {
+                               const std::vector<std::string>& folders, int& error) {
   FileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const auto& name : folders) {
     if (dir.get() < 0) break;
-    if (::mkdirat(dir.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return FileDescriptor();
+    if (::mkdirat(dir.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = errno;
+      return FileDescriptor();
+    }
     dir = FileDescriptor(
         ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
+  if (dir.get() < 0) error = errno;
   return dir;
+}
+
+// libzip's refusal of a member, as the reason the user is told.
+EngineResult FromZipError(zip_error_t* error) {
+  switch (zip_error_code_zip(error)) {
+    case ZIP_ER_COMPNOTSUPP:
+      return {kZipitUnsupportedMethod, 0};
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return {kZipitEncrypted, 0};
+    default:
+      if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0) {
+        return EngineResult::System(zip_error_code_system(error));
+      }
+      return {kZipitDamaged, 0};
+  }
+}
+
+bool NameFits(const std::vector<std::string>& parts) {
+  for (const auto& part : parts) {
+    if (part.size() > NAME_MAX) return false;
+  }
+  return true;
 }
 
 // Regular files only: a member marked as a link or device is refused, and
@@ -65,57 +95,77 @@ bool ActionAllows(ExtractAction action, bool exists, time_t existingTime, time_t
 
 // Copies exactly the stored size; libzip checks the CRC-32 when the member's
 // end is read, so the loop always reads on to that end.
-bool CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out) {
+EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
-  if (file == nullptr) return false;
+  if (file == nullptr) return FromZipError(zip_get_error(zip));
   static std::vector<char> buffer(1 << 20);
   zip_uint64_t total = 0;
-  bool ok = true;
-  while (ok) {
+  EngineResult result;
+  while (result.ok()) {
     const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-    if (n <= 0) {
-      ok = n == 0 && total == size;
+    if (n < 0) {
+      result = FromZipError(zip_file_get_error(file));
+    } else if (n == 0) {
+      if (total != size) result = {kZipitDamaged, 0};
       break;
-    }
-    total += static_cast<zip_uint64_t>(n);
-    ok = total <= size && out.Write(buffer.data(), static_cast<size_t>(n));
-    if (ok && total / kWriteBackStep != (total - static_cast<zip_uint64_t>(n)) / kWriteBackStep) {
-      out.StartWriteBack();
+    } else {
+      total += static_cast<zip_uint64_t>(n);
+      if (total > size) {
+        result = {kZipitDamaged, 0};
+      } else if (!out.Write(buffer.data(), static_cast<size_t>(n))) {
+        result = EngineResult::System(out.Error());
+      } else if (total / kWriteBackStep !=
+                 (total - static_cast<zip_uint64_t>(n)) / kWriteBackStep) {
+        out.StartWriteBack();
+      }
     }
   }
   zip_fclose(file);
-  return ok;
+  return result;
 }
 
 }  // namespace
 
-bool ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
-                   const std::vector<std::string>& parts, bool overwrite, ExtractAction action) {
+EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
+                           const std::vector<std::string>& parts, bool overwrite,
+                           ExtractAction action) {
+  if (!NameFits(parts)) return {kZipitNameTooLong, 0};
   const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
   const std::string& name = parts.back();
-  const FileDescriptor dir = OpenFolderChain(destination, folders);
-  if (dir.get() < 0) return false;
-  if (name.empty()) return true;  // a folder member
+  int error = 0;
+  const FileDescriptor dir = OpenFolderChain(destination, folders, error);
+  if (dir.get() < 0) return EngineResult::System(error);
+  if (name.empty()) return {};  // a folder member
 
   zip_stat_t st;
   zip_stat_init(&st);
   mode_t mode = 0;
-  if (zip_stat_index(zip, index, 0, &st) != 0 || !PermissionsFor(zip, index, mode)) return false;
-  if ((st.valid & ZIP_STAT_SIZE) == 0) return false;
+  if (zip_stat_index(zip, index, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
+    return {kZipitDamaged, 0};
+  }
+  if (!PermissionsFor(zip, index, mode)) return {kZipitNotRegular, 0};
 
   struct stat existing {};
   const bool exists = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && (!overwrite || S_ISDIR(existing.st_mode))) return false;
+  if (exists && S_ISDIR(existing.st_mode)) return EngineResult::System(EISDIR);
+  if (exists && !overwrite) return EngineResult::System(EEXIST);
   bool done = false;
-  if (!ActionAllows(action, exists, exists ? existing.st_mtime : 0, st.mtime, done)) return done;
+  if (!ActionAllows(action, exists, exists ? existing.st_mtime : 0, st.mtime, done)) {
+    return done ? EngineResult{} : EngineResult::System(EEXIST);
+  }
 
   OutputFile out;
-  if (!out.CreateIn(dir.get(), name, mode)) return false;
-  bool ok = CopyMember(zip, index, st.size, out);
-  if (ok && (st.valid & ZIP_STAT_MTIME) != 0) ok = out.SetModifiedTime(st.mtime);
-  if (!ok || !out.Finish() || !out.Commit(overwrite ? Replace::kYes : Replace::kNo)) return false;
+  if (!out.CreateIn(dir.get(), name, mode)) return EngineResult::System(out.Error());
+  EngineResult result = CopyMember(zip, index, st.size, out);
+  if (!result.ok()) return result;
+  if ((st.valid & ZIP_STAT_MTIME) != 0 && !out.SetModifiedTime(st.mtime)) {
+    return EngineResult::System(out.Error());
+  }
+  if (!out.Finish() || !out.Commit(overwrite ? Replace::kYes : Replace::kNo)) {
+    return EngineResult::System(out.Error());
+  }
   ::fsync(dir.get());
-  return true;
+  return {};
 }
 
 }  // namespace vorpa::zipit

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/zipit/engine_result.h"
+
 namespace vorpa::zipit {
 
 enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
@@ -14,9 +16,10 @@ enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
 // makes the folders only. Folders are opened without following links, so a link
 // planted below the destination cannot redirect the write. The member's bytes go
 // to a temporary name, must match the stored size and CRC-32, and are renamed
-// into place only when whole. True when the destination holds the member as the
+// into place only when whole. ok() when the destination holds the member as the
 // action asks (already current counts as done).
-bool ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
-                   const std::vector<std::string>& parts, bool overwrite, ExtractAction action);
+EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
+                           const std::vector<std::string>& parts, bool overwrite,
+                           ExtractAction action);
 
 }  // namespace vorpa::zipit

@@ -1,5 +1,6 @@
 #include "platform/zipit/read_archive.h"
 
+#include "platform/zipit/archive_mends.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/zip_directory.h"
 
@@ -7,13 +8,18 @@ namespace vorpa::zipit {
 
 std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const struct stat& st) {
   uint64_t start = 0;
+  ArchiveMends mends;
   try {
     const zipformat::FileBytes bytes(path);
-    if (const auto index = zipformat::ReadDirectoryIndex(bytes)) start = index->archiveStart;
+    if (const auto index = zipformat::ReadDirectoryIndex(bytes)) {
+      start = index->archiveStart;
+      mends = FindMends(bytes, *index);
+    }
   } catch (const std::exception&) {
     return nullptr;
   }
-  zip_source_t* source = zip_source_file_create(path.c_str(), start, -1, nullptr);
+  zip_source_t* source = mends.empty() ? zip_source_file_create(path.c_str(), start, -1, nullptr)
+                                       : MendedSource(path, start, mends, nullptr);
   if (source == nullptr) return nullptr;
   zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
   if (zip == nullptr) {

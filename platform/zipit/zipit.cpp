@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,7 @@ struct Engine {
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
+  vorpa::zipit::EngineResult lastFailure;
   bool durable = true;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
@@ -178,6 +180,19 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
          zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, attributes) == 0;
 }
 
+vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char* member,
+                                      const char* destination, bool usePathInfo, bool overwrite,
+                                      vorpa::zipit::ExtractAction action) {
+  ReadArchive* reading = e.ReadingFor(archive);
+  if (reading == nullptr) return {kZipitDamaged, 0};
+  const auto index = reading->Find(member);
+  if (!index) return {kZipitDamaged, 0};
+  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo);
+  if (!parts) return {kZipitUnsafeName, 0};
+  return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts, overwrite,
+                                     action);
+}
+
 int16_t Result(bool ok) {
   return ok ? kYes : 0;
 }
@@ -197,28 +212,32 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   PendingArchive* pending = e.PendingFor(archive);
   return Result(pending != nullptr && AddOne(*pending, name, file, action, compressionLevel, e));
 }
 
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action) {
-  if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
-      action > 3 || destination[0] == '\0') {
-    return 0;
-  }
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
-  ReadArchive* reading = e.ReadingFor(archive);
-  if (reading == nullptr) return 0;
-  const auto index = reading->Find(member);
-  if (!index) return 0;
-  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo != 0);
-  if (!parts) return 0;
-  return Result(vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts,
-                                            overwrite != 0,
-                                            static_cast<vorpa::zipit::ExtractAction>(action)));
+  if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
+      action > 3 || destination[0] == '\0') {
+    e.lastFailure = vorpa::zipit::EngineResult::System(EINVAL);
+    return 0;
+  }
+  e.lastFailure = ExtractOne(e, archive, member, destination, usePathInfo != 0, overwrite != 0,
+                             static_cast<vorpa::zipit::ExtractAction>(action));
+  return Result(e.lastFailure.ok());
+}
+
+ZIPIT_API int32_t LastFailure(int32_t* systemError) {
+  const EngineCall call;
+  if (call.refused()) return kZipitNoFailure;
+  const vorpa::zipit::EngineResult& last = engine().lastFailure;
+  if (systemError != nullptr) *systemError = last.systemError;
+  return last.failure;
 }
 
 ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
@@ -226,6 +245,7 @@ ZIPIT_API int16_t DeleteFile(const char* archive, const char* member) {
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   PendingArchive* pending = e.PendingFor(archive);
   if (pending == nullptr) return 0;
   const zip_int64_t index = pending->Find(member);
@@ -238,6 +258,7 @@ ZIPIT_API int16_t FlushArchive(void) {
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  e.lastFailure = {};
   e.CommitPending();
   e.reading.reset();
   const bool ok = !e.commitFailed;

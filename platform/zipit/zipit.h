@@ -26,9 +26,27 @@ ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePa
 // Writes one member under destination: by its bare name, or with usePathInfo by
 // its stored relative path (absolute names and ".." are refused). Links, devices
 // and set-id bits are never created; the member goes through a temporary name
-// and must match its stored size and CRC-32.
+// and must match its stored size and CRC-32. A member that fails leaves nothing
+// under its name, and LastFailure says why.
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
                               int16_t usePathInfo, int16_t overwrite, int16_t action);
+
+// Why the last AddFile, ExtractFile, DeleteFile or FlushArchive that answered
+// 0 failed: kZipitNoFailure after a success, and where the engine has no
+// reason to give (ExtractFile always gives one). For kZipitSystemError the
+// system's error number (errno) goes to *systemError when it is not nullptr,
+// so that a full disk is told as the system tells it.
+enum ZipitFailure : int32_t {
+  kZipitNoFailure = 0,
+  kZipitSystemError = 1,
+  kZipitUnsupportedMethod = 2,  // implode, shrink, deflate64, LZMA, PPMd, ...
+  kZipitEncrypted = 3,          // no password is ever asked for
+  kZipitNameTooLong = 4,        // a part of the name beyond 255 bytes
+  kZipitUnsafeName = 5,         // absolute, "..", or nothing left to name
+  kZipitDamaged = 6,            // data or directory that does not hold together
+  kZipitNotRegular = 7,         // a link or a device: never created
+};
+ZIPIT_API int32_t LastFailure(int32_t* systemError);
 
 // Removing the last member leaves a valid empty archive.
 ZIPIT_API int16_t DeleteFile(const char* archive, const char* member);
@@ -62,5 +80,6 @@ using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
+using LastFailureFn = decltype(&LastFailure);
 inline constexpr const char* kLibraryName = "libzipit.so";
 }  // namespace vorpa::zipit

@@ -30,4 +30,8 @@ SetArchiveDurableFn ZipitLibrary::SetArchiveDurable() {
   return Loaded().Function<SetArchiveDurableFn>("SetArchiveDurable");
 }
 
+LastFailureFn ZipitLibrary::LastFailure() {
+  return Loaded().Function<LastFailureFn>("LastFailure");
+}
+
 }  // namespace vorpa::zipit

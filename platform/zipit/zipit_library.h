@@ -39,6 +39,7 @@ class ZipitLibrary {
   FlushArchiveFn FlushArchive();
   SetProgressHandlerFn SetProgressHandler();
   SetArchiveDurableFn SetArchiveDurable();
+  LastFailureFn LastFailure();
 
   const std::string& path() const { return path_; }
 

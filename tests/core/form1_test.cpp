@@ -20,7 +20,7 @@ TEST(Catalogue, HoldsEveryTextExactly) {
   int count = 0;
   for (int base = 100; base <= 400; base += 100) {
     for (int n = 1; n <= 92; ++n) {
-      if (n == 35 || (n > 57 && n < 80)) {
+      if (n == 35 || (n > 65 && n < 80)) {
         EXPECT_EQ(CatalogueText(base + n), "") << base + n;
         continue;
       }
@@ -28,7 +28,7 @@ TEST(Catalogue, HoldsEveryTextExactly) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 276);
+  EXPECT_EQ(count, 308);
   const std::pair<int, const char*> exact[] = {
       {104, " Vorpa Pro 3"},
       {304, " Kel Pro"},

@@ -412,5 +412,28 @@ TEST(ProJoinerPacked, ExtractsTheArchiveAndRemovesIt) {
   ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
 }
 
+// A packed set from a pack that kept two files of one name by their folders,
+// and a member no file system can name: the first come back, the second is
+// told, and the join is no success.
+TEST(ProJoinerPacked, TellsTheMembersItLeftOutAndFails) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder pieces;
+  const std::string command =
+      "cd '" + pieces.str() +
+      "' && python3 -c \"import zipfile; z = zipfile.ZipFile('set_kel.000', 'w'); "
+      "z.writestr('x.bin', 'first'); z.writestr('b/x.bin', 'second'); "
+      "z.writestr('n' * 300, 'long')\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  EXPECT_FALSE(PegarVorpaPro(t.form, pieces / "set_kel.000"));
+  EXPECT_EQ(ReadText(pieces / "x.bin"), "first");
+  EXPECT_EQ(ReadText(pieces / "b/x.bin"), "second");
+  EXPECT_FALSE(std::filesystem::exists(pieces / "set_kel"));
+  ExpectBoxes(t.host, {{" Work Done ! 2 File(s) extracted !\r\n1 File(s) not extracted !\r\n" +
+                            std::string(300, 'n') + ": name longer than 255 bytes",
+                        vbExclamation, "  Norvane"}});
+}
+
 }  // namespace
 }  // namespace vorpa::testing

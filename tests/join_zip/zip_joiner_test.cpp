@@ -1,10 +1,15 @@
 #include "join/zip_joiner.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <vector>
 
 #include "core/zip_progress.h"
 #include "tests/support/files.h"
@@ -86,6 +91,107 @@ TEST_F(PegarZipTest, AnEmptyArchiveGivesFalseWithoutAMessage) {
   EXPECT_FALSE(PegarZip(t.form, dir / "e.zip"));
   EXPECT_TRUE(t.host.boxes.empty());
   EXPECT_TRUE(t.form.FraMainEnabled);
+}
+
+// The bytes of every file below folder, hidden ones too, sorted.
+std::vector<std::string> ContentsUnder(const std::string& folder) {
+  std::vector<std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) contents.push_back(ReadText(entry.path()));
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+// Archives written as other tools write them, each beside unzip's extraction
+// with folders: every member comes out with unzip's bytes and none lands on
+// another's file; a member left out is named with its reason (unzip gives
+// nothing or garbage for those), and the count is the files written.
+TEST_F(PegarZipTest, ArchivesFromOtherToolsComeOutAsUnzipGivesThem) {
+  const std::string script = OTHER_TOOLS_ZIP_SCRIPT;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.str() + "'").c_str()), 0);
+  const std::string unsupported = ": compression method not supported";
+  const std::string encrypted = ": encrypted (no password is asked for)";
+  const struct {
+    const char* name;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {"seven_zip_empty", {}},
+      {"gbk_flagged", {}},
+      {"gbk_plain", {}},
+      {"broken_timestamp", {}},
+      {"locator_in_name", {}},
+      {"same_names", {}},
+      {"no_method",
+       {"shrunk.bin" + unsupported, "imploded.bin" + unsupported, "deflate64.bin" + unsupported,
+        "lzma.bin" + unsupported, "ppmd.bin" + unsupported, "zipcrypto.bin" + encrypted,
+        "aes.bin" + encrypted}},
+      {"long_name", {std::string(300, 'n') + ": name longer than 255 bytes"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = dir / (std::string(c.name) + ".zip");
+    const std::string ours = dir / (std::string(c.name) + ".ours");
+    const std::string theirs = dir / (std::string(c.name) + ".unzip");
+    std::filesystem::create_directory(ours);
+    std::filesystem::create_directory(theirs);
+    TestForm form("ing");
+    form.host.folders = {ours};
+    EXPECT_EQ(PegarZip(form.form, archive), c.skipped.empty());
+
+    std::system(("unzip -qq -o '" + archive + "' -d '" + theirs + "' 2>/dev/null").c_str());
+    std::string report =
+        " Work Done ! " + std::to_string(ContentsUnder(ours).size()) + " File(s) extracted !";
+    if (!c.skipped.empty()) {
+      report += "\r\n" + std::to_string(c.skipped.size()) + " File(s) not extracted !";
+    }
+    for (const std::string& line : c.skipped) {
+      report += "\r\n" + line;
+      std::error_code none;  // unzip cannot make a name that long either
+      std::filesystem::remove(theirs + "/" + line.substr(0, line.find(':')), none);
+    }
+    EXPECT_EQ(ContentsUnder(ours), ContentsUnder(theirs));
+    ASSERT_EQ(form.host.boxes.size(), 1u);
+    EXPECT_EQ(form.host.boxes[0].text, report);
+  }
+}
+
+// A write the system refuses (here beyond a file size limit, as a full disk
+// refuses it) fails that member with the system's reason; nothing of it is
+// left, and the members that fit still come out.
+TEST_F(PegarZipTest, AFailedWriteIsToldWithTheSystemsReasonAndLeavesNothing) {
+  const std::string command =
+      "cd '" + dir.str() +
+      "' && python3 -c \"import zipfile, os; z = zipfile.ZipFile('w.zip', 'w'); "
+      "z.writestr('big.bin', os.urandom(300000)); z.writestr('small.txt', 'fits')\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::filesystem::create_directory(dir / "out");
+  t.host.folders = {dir / "out"};
+  const auto extractUnderLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool whole = PegarZip(t.form, dir / "w.zip");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
+      left.push_back(entry.path().filename());
+    }
+    std::cerr << t.host.boxes.back().text << "|" << left.size() << left.front();
+    std::exit(whole ? 1 : 0);
+  };
+  EXPECT_EXIT(extractUnderLimit(), ::testing::ExitedWithCode(0),
+              "^ Work Done ! 1 File\\(s\\) extracted !\r\n1 File\\(s\\) not extracted !\r\n"
+              "big.bin: File too large\\|1small.txt$");
+}
+
+// libzip took a UTF-8 name holding control bytes (here a zip64 signature's)
+// for a broken archive and refused every member with it.
+TEST_F(PegarZipTest, ANameHoldingASignatureDoesNotCostTheOtherMembers) {
+  const std::string script = OTHER_TOOLS_ZIP_SCRIPT;
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.str() + "'").c_str()), 0);
+  t.form.CheckDest.checked = true;
+  PegarZip(t.form, dir / "signature_flagged.zip");
+  EXPECT_EQ(ReadText(dir / "ok.txt"), "fine\n");
 }
 
 TEST_F(PegarZipTest, PackingRunsTheBarDownFromFull) {

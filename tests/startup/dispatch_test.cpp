@@ -107,7 +107,8 @@ TEST(ZipDialogue, NoTwiceDoesNothing) {
 }
 
 // No, then Yes: a file the zip engine gives nothing from is a failure the user
-// is told about, under " Troubles !".
+// is told about: a file that is no archive under " Troubles !", a member that
+// could not be extracted by its name and reason.
 TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   TempFolder dir;
   fs::create_directory(dir / "out");
@@ -125,10 +126,12 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   }
   struct Case {
     const char* name;
-    const char* reason;
+    std::string title;
+    std::string text;
   };
-  for (const Case& c : {Case{"notes.zip", ": not a zip archive"},
-                        Case{"cut.zip", ": the zip engine could not extract any member"}}) {
+  for (const Case& c : {Case{"notes.zip", " Troubles !", dir / "notes.zip: not a zip archive"},
+                        Case{"cut.zip", " Something was wrong !",
+                             "1 File(s) not extracted !\r\nmember.txt: damaged data"}}) {
     SCOPED_TRACE(c.name);
     TestForm t("ing");
     t.host.answers = {BoxAnswer::No, BoxAnswer::Yes};
@@ -137,8 +140,8 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(outcome.endedAtOnce);
     ASSERT_FALSE(t.host.boxes.empty());
-    EXPECT_EQ(t.host.boxes.back().title, " Troubles !");
-    EXPECT_EQ(t.host.boxes.back().text, dir / c.name + c.reason);
+    EXPECT_EQ(t.host.boxes.back().title, c.title);
+    EXPECT_EQ(t.host.boxes.back().text, c.text);
     EXPECT_TRUE(fs::is_empty(dir / "out"));
   }
 }

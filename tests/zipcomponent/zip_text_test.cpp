@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "zipcomponent/flat_landing.h"
 #include "zipcomponent/name_pattern.h"
 
 namespace vorpazip {
@@ -14,6 +18,30 @@ TEST(PathParts, SplitAtTheLastSeparatorOfEitherKind) {
   EXPECT_EQ(ParseFilename("C:\\Data\\File.TXT"), "File.TXT");
   EXPECT_EQ(ParsePath("C:\\Data\\File.TXT"), "c:\\data\\");
   EXPECT_EQ(ParsePath("File.txt"), "");
+}
+
+// Each list is one extraction; the landings are those of its names, in order.
+TEST(FlatLanding, NoTwoMembersLandOnOneFile) {
+  using enum Landing;
+  const struct {
+    std::vector<std::string> names;
+    std::vector<Landing> landings;
+  } cases[] = {
+      // A name stored bare claims it first, wherever it stands in the list.
+      {{"a/x.bin", "b/x.bin", "x.bin"}, {kWithFolders, kWithFolders, kBareName}},
+      // Otherwise the first in the list keeps the bare name.
+      {{"a/x.bin", "b/x.bin", "c/y.bin"}, {kBareName, kWithFolders, kBareName}},
+      // Letter case does not keep two bare names apart; it keeps paths apart.
+      {{"A.TXT", "a.txt", "d/a.txt", "D/A.TXT"},
+       {kBareName, kWithFolders, kWithFolders, kWithFolders}},
+      // Either separator; a whole name that is another's cannot land at all.
+      {{"a/x", "b\\x", "b/x"}, {kBareName, kWithFolders, kTaken}},
+      // One name given twice is one member; folder members land as they are.
+      {{"x", "x", "dir/", "dir/x"}, {kBareName, kBareName, kBareName, kWithFolders}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlanFlatLanding(c.names), c.landings) << ::testing::PrintToString(c.names);
+  }
 }
 
 TEST(ConvertBytesToString, PicksTheUnitAtTheThresholds) {

@@ -211,6 +211,22 @@ TEST_F(ZipUnzipOperations, Extract2TakesEachMatchOncePerPattern) {
   EXPECT_FALSE(Exists("out/b.doc"));
 }
 
+// The engine finds members by name: a second member of one name would come
+// out as a copy of the first, so it is left out and told, with the rest.
+TEST_F(ZipUnzipOperations, ASecondMemberOfOneNameIsLeftOutAndTold) {
+  Python(
+      "import warnings; warnings.simplefilter('ignore')\n"
+      "z = zipfile.ZipFile('t.zip', 'w')\n"
+      "z.writestr('dup.txt', 'first'); z.writestr('dup.txt', 'second'); z.writestr('x', 'x')\n");
+  Shell("mkdir out");
+  zip.SetFilename(Path("t.zip"));
+  EXPECT_EQ(zip.Extract(zipDefault, true, true, Path("out")), 2);
+  EXPECT_EQ(ReadBytes("out/dup.txt"), "first");
+  ASSERT_EQ(zip.Skipped().size(), 1u);
+  EXPECT_EQ(zip.Skipped()[0].name, "dup.txt");
+  EXPECT_EQ(zip.Skipped()[0].reason, SkipReason::kSameName);
+}
+
 TEST_F(ZipUnzipOperations, DeletingTheOnlyMemberLeavesAValidEmptyArchive) {
   Pack({"only.txt"});
   EXPECT_EQ(zip.Delete({"ONLY.txt"}), 1);

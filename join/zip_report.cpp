@@ -1,0 +1,57 @@
+#include "join/zip_report.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "join/join_common.h"
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+namespace {
+
+// A box of thousands of lines helps no one: the count says how many there are.
+constexpr size_t kNamesShown = 10;
+
+// The catalogue's texts for the reasons, from kUnsupportedMethod to kNoReason.
+constexpr int kReasonMessages[] = {58, 59, 60, 61, 62, 63, 64, 65};
+
+int ReasonMessage(vorpazip::SkipReason reason) {
+  const auto first = static_cast<int32_t>(vorpazip::SkipReason::kUnsupportedMethod);
+  const auto at = static_cast<size_t>(static_cast<int32_t>(reason) - first);
+  return kReasonMessages[std::min(at, std::size(kReasonMessages) - 1)];
+}
+
+std::string ReasonText(Form1& form, const vorpazip::SkippedMember& member) {
+  if (member.reason == vorpazip::SkipReason::kSystemError) {
+    return SystemErrorText(member.systemError);
+  }
+  return form.LoadMessage(ReasonMessage(member.reason));
+}
+
+}  // namespace
+
+bool TellZipExtraction(Form1& form, int32_t count) {
+  const auto& skipped = form.vbZip.Skipped();
+  if (skipped.empty()) {
+    if (count > 0) {
+      form.host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50),
+                       vbInformation, form.LoadMessage(15));
+    }
+    return count > 0;
+  }
+  std::string text = std::to_string(skipped.size()) + form.LoadMessage(93);
+  for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
+    text += kLineBreak + skipped[i].name + ": " + ReasonText(form, skipped[i]);
+  }
+  if (skipped.size() > kNamesShown) text += std::string(kLineBreak) + "...";
+  if (count > 0) {
+    text = form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50) + kLineBreak + text;
+    form.host.MsgBox(text, vbExclamation, form.LoadMessage(15));
+  } else {
+    form.host.MsgBox(text, vbCritical, form.LoadMessage(14));
+  }
+  return false;
+}
+
+}  // namespace vorpa

@@ -1,0 +1,17 @@
+#pragma once
+// The last word of a zip extraction (a zip archive, a packed set): how many
+// files came out, and every member left out with its reason.
+
+#include <cstdint>
+
+#include "core/form1.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace vorpa {
+
+// Shows the count box, and when members were left out, says so in the same box
+// with each one's name and reason. Nothing is shown when nothing came out and
+// nothing was left out (the caller knows why). True when every member came out.
+bool TellZipExtraction(Form1& form, int32_t count);
+
+}  // namespace vorpa
