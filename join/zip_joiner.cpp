@@ -11,6 +11,13 @@ bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   double zero = 0;
   form.DrawPercent(zero);
   form.FraMainEnabled = true;
+  if (form.vbZip.Damaged()) {
+    // Whatever came out, members may be missing: the job has not succeeded.
+    form.host.MsgBox(FileName + kLineBreak + form.LoadMessage(94) + std::to_string(count),
+                     vbExclamation, form.LoadMessage(43));
+    form.host.StateChanged();
+    return false;
+  }
   if (count == 0) {
     if (failure) {
       *failure = FileName + (form.vbZip.GetEntryNum() == 0

@@ -11,7 +11,9 @@ namespace vorpa {
 // Extracts every member of the archive, without member folders, into the
 // archive's own folder (CheckDest ticked) or a folder asked for with qdir,
 // replacing files of the same name, then reports the count. True when at least
-// one member was extracted; errors beneath (a missing engine) propagate as
+// one member was extracted; a damaged archive (members missing from its
+// directory, or no directory at all) is told with the count of files
+// recovered and gives false whatever came out. Errors beneath (a missing engine) propagate as
 // vorpazip::ComponentError. failure, when given, receives why an extraction
 // that ran gave nothing (not a zip archive, or one the engine cannot open);
 // it stays empty when the user gave up or was told already.

@@ -1,12 +1,13 @@
 #pragma once
-// Lists an archive's members by walking its local file headers from the front.
+// Recovers the members of an archive without a whole central directory by
+// walking its local file headers from the front.
 //
 // The walk always moves forward and ends: a header, name or extra field that
 // runs past the end of the file ends it with what was read so far, and every
-// step moves at least four bytes on. A member written with a data descriptor
-// (sizes 0 in its local header) is stepped over with the help of the central
-// directory, or, where there is none, by looking byte by byte for the next
-// header, so no later member is lost.
+// step moves at least one byte on. Bytes that are no header (a stub in front,
+// junk between members) and the data of a member written with a data
+// descriptor (sizes 0 in its local header) are passed by looking byte by byte
+// for the next header, so no later member is lost.
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +32,10 @@ struct LocalHeaderRecord {
   std::string Name;
 };
 
-// Calls onRecord for each header in file order. Returns whether the bytes are
-// a zip archive at all (a local header or an end record was found; an empty
-// archive is one). Throws std::system_error when a read fails; the records
-// passed before stay the caller's.
+// Calls onRecord for each header in file order, up to the first central header
+// or end record. Returns whether the bytes are a zip archive at all (a local
+// header, a central header or an end record was found). Throws std::system_error when a read fails;
+// the records passed before stay the caller's.
 bool WalkLocalHeaders(const vorpa::zipformat::ByteSource& bytes,
                       const std::function<void(const LocalHeaderRecord&)>& onRecord);
 

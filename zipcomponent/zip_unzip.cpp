@@ -13,6 +13,7 @@
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/zip_directory.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
 #include "zipcomponent/local_header_reader.h"
@@ -49,6 +50,22 @@ auto FromEngine(Call call) {
   } catch (const vorpa::zipit::EngineMissing& missing) {
     throw ComponentError(missing.number(), missing.what());
   }
+}
+
+LocalHeaderRecord RecordOf(const vorpa::zipformat::CentralEntry& entry) {
+  LocalHeaderRecord record;
+  record.Version = static_cast<int16_t>(entry.versionNeeded);
+  record.Flag = static_cast<int16_t>(entry.flags);
+  record.CompressionMethod = static_cast<int16_t>(entry.method);
+  record.DosTime = entry.dosTime;
+  record.DosDate = entry.dosDate;
+  record.CRC32 = static_cast<int32_t>(entry.crc);
+  record.CompressedSize = static_cast<int32_t>(entry.compressedSize);
+  record.UncompressedSize = static_cast<int32_t>(entry.size);
+  record.FileNameLength = static_cast<int16_t>(entry.name.size());
+  record.ExtraFieldLength = static_cast<int16_t>(entry.extraLength);
+  record.Name = entry.name;
+  return record;
 }
 
 ComponentError AccessError(const std::string& path, const std::system_error& error) {
@@ -88,6 +105,7 @@ void ZipUnzip::SetFilename(const std::string& filename) {
 int32_t ZipUnzip::Read() {
   entries_.clear();
   isArchive_ = false;
+  damaged_ = false;
   if (filename_.empty()) return 0;
   struct stat st {};
   // Listing creates nothing: a missing archive is simply empty.
@@ -97,8 +115,17 @@ int32_t ZipUnzip::Read() {
   }
   try {
     const vorpa::zipformat::FileBytes bytes(filename_);
-    isArchive_ =
-        WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); });
+    const auto directory = vorpa::zipformat::ReadCentralDirectory(bytes);
+    if (directory && directory->Complete()) {
+      for (const auto& entry : directory->entries) AddEntry(RecordOf(entry));
+      isArchive_ = true;
+    } else {
+      // No directory, or one cut short: what the local headers still show.
+      isArchive_ =
+          WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); }) ||
+          directory.has_value();
+      damaged_ = isArchive_;
+    }
   } catch (const std::system_error& error) {
     throw AccessError(filename_, error);
   }

@@ -214,9 +214,10 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
   if (reading == nullptr) return 0;
   const auto index = reading->Find(member);
   if (!index) return 0;
-  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo != 0);
-  if (!parts) return 0;
-  return Result(vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts,
+  const auto checked = vorpa::zipit::CheckMemberName(reading->NameOnDisk(*index), usePathInfo != 0,
+                                                     reading->BackslashSeparates(*index));
+  if (checked.problem != vorpa::zipit::NameProblem::kNone) return 0;
+  return Result(vorpa::zipit::ExtractMember(reading->archive(), *index, destination, checked.parts,
                                             overwrite != 0,
                                             static_cast<vorpa::zipit::ExtractAction>(action)));
 }

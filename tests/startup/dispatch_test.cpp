@@ -113,7 +113,8 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   fs::create_directory(dir / "out");
   WriteText(dir / "notes.zip", "not an archive");
   {
-    // A member whose archive lost its central directory: listed, not extracted.
+    // A member whose archive lost its central directory: the archive is told
+    // as damaged, with what could be recovered from it.
     TestForm maker;
     WriteText(dir / "member.txt", "hello");
     maker.zip.SetFilename(dir / "cut");
@@ -128,7 +129,7 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
     const char* reason;
   };
   for (const Case& c : {Case{"notes.zip", ": not a zip archive"},
-                        Case{"cut.zip", ": the zip engine could not extract any member"}}) {
+                        Case{"cut.zip", "\r\n The archive is damaged ! Files recovered: 0"}}) {
     SCOPED_TRACE(c.name);
     TestForm t("ing");
     t.host.answers = {BoxAnswer::No, BoxAnswer::Yes};

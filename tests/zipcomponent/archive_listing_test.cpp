@@ -1,4 +1,5 @@
-// Listing real archives by their local headers.
+// Listing real archives: from the central directory, or by their local
+// headers when it is gone.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -48,16 +49,18 @@ TEST_F(ArchiveListing, DirectoryMembersTakeBlankPlacesInFileOrder) {
   EXPECT_EQ(events.updates, 2);
 }
 
-TEST_F(ArchiveListing, MembersFromAPipeAreAllListedWithTheirLocalFields) {
+TEST_F(ArchiveListing, MembersFromAPipeAreListedWithTheirDirectoryFields) {
   // Info-ZIP writing to a pipe, then Python streaming to an unseekable file:
-  // every member carries a data descriptor and sizes 0 in its local header.
+  // every member carries a data descriptor and sizes 0 in its local header;
+  // the central directory has the real ones.
   Write("a.txt", std::string(5000, 'a'));
   Write("b.txt", "bbbb");
   Shell("zip -q - a.txt b.txt | cat > piped.zip");
   EXPECT_EQ(List("piped.zip"), (Names{"a.txt", "b.txt"}));
-  EXPECT_EQ(zip.GetEntry(1).CompressedSize, 0);
-  EXPECT_EQ(zip.GetEntry(1).CRC32, 0);
+  EXPECT_EQ(zip.GetEntry(1).UncompressedSize, 5000);
+  EXPECT_GT(zip.GetEntry(1).CompressedSize, 0);
   EXPECT_NE(zip.GetEntry(1).Flag & 8, 0);
+  EXPECT_FALSE(zip.Damaged());
 
   // A stored member whose bytes hold a whole zip must not be taken for members.
   Python(
@@ -85,6 +88,7 @@ TEST_F(ArchiveListing, StreamedMembersWithoutADirectoryAreFoundByScanning) {
       "data = open('piped.zip', 'rb').read()\n"
       "open('cut.zip', 'wb').write(data[:data.find(b'PK\\x01\\x02')])\n");
   EXPECT_EQ(List("cut.zip"), (Names{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_TRUE(zip.Damaged());
 }
 
 TEST_F(ArchiveListing, AStubInFrontIsSkippedThroughTheCentralDirectory) {
