@@ -1,6 +1,7 @@
 #include "platform/zipit/read_archive.h"
 
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/cut_directory_source.h"
 #include "platform/zipit/member_names.h"
 #include "platform/zipit/wide_code_pages.h"
 #include "platform/zipit/zip_directory.h"
@@ -17,7 +18,9 @@ std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const st
   }
   if (!directory) return nullptr;
   const uint64_t start = directory->archiveStart;
-  zip_source_t* source = zip_source_file_create(path.c_str(), start, -1, nullptr);
+  zip_source_t* source = directory->Complete()
+                             ? zip_source_file_create(path.c_str(), start, -1, nullptr)
+                             : CutDirectorySource(path, *directory);
   if (source == nullptr) return nullptr;
   zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
   if (zip == nullptr) {
