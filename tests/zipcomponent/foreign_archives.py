@@ -41,13 +41,34 @@ def unicode_path(raw, name):
     return struct.pack("<HH", 0x7075, len(field)) + field
 
 
+def insert_junk(path, junks):
+    """Puts junks[i] after member i and moves the offsets that count past it."""
+    data = bytearray(open(path, "rb").read())
+    end = data.rfind(b"PK\x05\x06")
+    count, size, start = struct.unpack("<HII", data[end + 10:end + 20])
+    headers, at = [], start
+    for _ in range(count):
+        name, extra, comment = struct.unpack("<HHH", data[at + 28:at + 34])
+        headers.append(bytearray(data[at:at + 46 + name + extra + comment]))
+        at += 46 + name + extra + comment
+    offsets = [struct.unpack("<I", h[42:46])[0] for h in headers] + [start]
+    out = bytearray()
+    for i, header in enumerate(headers):
+        struct.pack_into("<I", header, 42, len(out))
+        out += data[offsets[i]:offsets[i + 1]] + (junks[i] if i < len(junks) else b"")
+    tail = bytearray(data[end:])
+    struct.pack_into("<I", tail, 16, len(out))
+    open(path, "wb").write(out + b"".join(headers) + tail)
+
+
 def main(out):
     os.chdir(out)
-    # Odd-sized junk between members; the directory's offsets are right.
+    # Junk between members (zeros, odd sizes, a part of a signature); the
+    # directory's offsets are right.
     with zipfile.ZipFile("junk.zip", "w", zipfile.ZIP_DEFLATED) as z:
-        for i, junk in enumerate([b"abc", b"PK\x03", b"\x00" * 5, b""]):
+        for i in range(4):
             z.writestr("junk%d.txt" % i, "member %d\n" % i * 50)
-            z.fp.write(junk)
+    insert_junk("junk.zip", [b"\x00" * 4, b"abc", b"PK\x03"])
     # A stored empty first member with a data descriptor, then more.
     with open("empty_first.zip", "wb") as f, zipfile.ZipFile(Pipe(f), "w") as z:
         z.writestr(zipfile.ZipInfo("empty.txt"), b"")
