@@ -92,19 +92,12 @@ TEST_F(PegarZipTest, AnEmptyArchiveGivesFalseWithoutAMessage) {
 // the directory holds comes out, as unzip gives it, and the archive is told as
 // damaged.
 TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
-  const std::string command = "cd '" + dir.str() +
-                              "' && python3 -c \"import zipfile, struct\n"
-                              "with zipfile.ZipFile('t.zip', 'w') as z:\n"
-                              "    [z.writestr(n, n * 10) for n in ['a.txt', 'b.txt', 'c.txt']]\n"
-                              "d = open('t.zip', 'rb').read()\n"
-                              "last = d.rfind(b'PK\\x01\\x02'); end = d.rfind(b'PK\\x05\\x06')\n"
-                              "tail = bytearray(d[end:]); struct.pack_into('<I', tail, 12, last - "
-                              "d.find(b'PK\\x01\\x02'))\n"
-                              "open('t.zip', 'wb').write(d[:last] + tail)\"";
+  const std::string command =
+      "cd '" + dir.str() + "' && python3 '" FOREIGN_ARCHIVES_SCRIPT "' . > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::filesystem::create_directory(dir / "out");
   t.host.folders = {dir / "out"};
-  EXPECT_FALSE(PegarZip(t.form, dir / "t.zip"));
+  EXPECT_FALSE(PegarZip(t.form, dir / "short_directory.zip"));
   std::string tenTimes;
   for (int i = 0; i < 10; ++i) tenTimes += "b.txt";
   EXPECT_EQ(ReadText(dir / "out/b.txt"), tenTimes);
@@ -112,7 +105,7 @@ TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/c.txt"));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
-            dir / "t.zip" + "\r\n The archive is damaged ! Files recovered: 2");
+            dir / "short_directory.zip" + "\r\n The archive is damaged ! Files recovered: 2");
   EXPECT_EQ(t.host.boxes[0].title, " Troubles !");
 }
 

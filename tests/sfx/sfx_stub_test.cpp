@@ -118,20 +118,10 @@ TEST(SelfExtractorRun, AHostileArchiveWritesNothingOutsideItsFolder) {
 
 TEST(SelfExtractorRun, ADirectoryShorterThanItsCountIsADamagedArchive) {
   TempFolder dir;
-  // Three members counted by the end record, the last central header gone.
-  ASSERT_EQ(Shell("cd " + Quoted(dir.str()) +
-                  " && python3 -c \"import zipfile, struct\n"
-                  "with zipfile.ZipFile('t.zip', 'w') as z:\n"
-                  "    [z.writestr(n, n * 10) for n in ['a.txt', 'b.txt', 'c.txt']]\n"
-                  "d = open('t.zip', 'rb').read()\n"
-                  "last = d.rfind(b'PK\\x01\\x02'); end = d.rfind(b'PK\\x05\\x06')\n"
-                  "tail = bytearray(d[end:]); struct.pack_into('<I', tail, 12, last - "
-                  "d.find(b'PK\\x01\\x02'))\n"
-                  "open('t.zip', 'wb').write(d[:last] + tail)\"")
-                .status,
+  ASSERT_EQ(Shell("cd " + Quoted(dir.str()) + " && python3 " FOREIGN_ARCHIVES_SCRIPT " .").status,
             0);
   Bytes exe = Stub();
-  const Bytes zip = ReadBytes(dir / "t.zip");
+  const Bytes zip = ReadBytes(dir / "short_directory.zip");
   exe.insert(exe.end(), zip.begin(), zip.end());
   WriteBytes(dir / "t.exe", exe);
   fs::permissions(dir / "t.exe", fs::perms(0755));

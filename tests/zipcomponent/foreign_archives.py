@@ -79,6 +79,15 @@ def main(out):
         z.writestr("x\\y.txt", b"unix name with a backslash")
         z.writestr("y.txt", b"plain y")
         dos_member(z, "dos\\z.txt", b"dos name in a folder")
+    # Three members counted by the end record, the last central header gone.
+    with zipfile.ZipFile("short_directory.zip", "w") as z:
+        for name in ["a.txt", "b.txt", "c.txt"]:
+            z.writestr(name, name * 10)
+    data = open("short_directory.zip", "rb").read()
+    first, last = data.find(b"PK\x01\x02"), data.rfind(b"PK\x01\x02")
+    tail = bytearray(data[data.rfind(b"PK\x05\x06"):])
+    struct.pack_into("<I", tail, 12, last - first)
+    open("short_directory.zip", "wb").write(data[:last] + tail)
     code_page_names("cp437")
     with zipfile.ZipFile("unicode_path.zip", "w") as z:
         raw = "r\u00e9sum\u00e9.txt".encode("cp437")
