@@ -211,9 +211,10 @@ bool ApplyZip64(const std::string& extra, std::initializer_list<uint64_t*> field
 }
 
 bool FromDosHost(const CentralEntry& entry) {
-  constexpr uint8_t kDos = 0, kOs2 = 6, kWindowsNtfs = 10, kVfat = 14;
-  return entry.hostSystem == kDos || entry.hostSystem == kOs2 || entry.hostSystem == kWindowsNtfs ||
-         entry.hostSystem == kVfat;
+  // NTFS is 10 in the format's own list and 11 in what Info-ZIP writes.
+  constexpr uint8_t kDos = 0, kOs2 = 6, kNtfs = 10, kInfoZipNtfs = 11, kVfat = 14;
+  return entry.hostSystem == kDos || entry.hostSystem == kOs2 || entry.hostSystem == kNtfs ||
+         entry.hostSystem == kInfoZipNtfs || entry.hostSystem == kVfat;
 }
 
 uint64_t FindHeaderSignature(const ByteSource& bytes, uint64_t from) {

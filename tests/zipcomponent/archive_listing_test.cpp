@@ -154,7 +154,7 @@ TEST(LocalHeaderWalk, HostileLengthsEndTheWalkWithWhatWasRead) {
       {"header cut short", good + std::string("PK\x03\x04\x14\x00", 6), 1},
       {"descriptor member, no directory, nothing after", good + Header(1, 0, 0, "b", 8) + "junk",
        2},
-      {"junk stepped over four bytes at a time", "abcd" + good, 1},
+      {"junk before the first header", "abc" + good, 1},
   };
   for (const auto& c : cases) {
     size_t listed = 0;
