@@ -31,10 +31,11 @@
 namespace vorpa::zipit {
 class ZipitLibrary;
 }
+namespace vorpa::zipformat {
+struct CentralEntry;
+}
 
 namespace vorpazip {
-
-struct LocalHeaderRecord;
 
 enum ZipAction : int32_t { zipDefault = 1, zipFreshen = 2, zipUpdate = 3 };
 
@@ -187,7 +188,7 @@ class VORPAZIP_API ZipUnzip {
       const std::vector<std::string>& patterns) const;
   VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, ZipAction action,
                                       bool usePathInfo, bool overwrite, const std::string& path);
-  VORPAZIP_LOCAL void AddEntry(const LocalHeaderRecord& record);
+  VORPAZIP_LOCAL void AddEntry(const vorpa::zipformat::CentralEntry& member);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);

@@ -1,8 +1,9 @@
 #include "platform/zipit/read_archive.h"
 
 #include "platform/zipit/byte_source.h"
-#include "platform/zipit/cut_directory_source.h"
+#include "platform/zipit/local_headers.h"
 #include "platform/zipit/member_names.h"
+#include "platform/zipit/rebuilt_directory_source.h"
 #include "platform/zipit/wide_code_pages.h"
 #include "platform/zipit/zip_directory.h"
 
@@ -10,17 +11,21 @@ namespace vorpa::zipit {
 
 std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const struct stat& st) {
   std::optional<zipformat::CentralDirectory> directory;
+  bool recovered = false;
   try {
     const zipformat::FileBytes bytes(path);
     directory = zipformat::ReadCentralDirectory(bytes);
+    if (!directory || !directory->Complete()) {
+      directory = zipformat::RecoverFromLocalHeaders(bytes);
+      recovered = true;
+    }
   } catch (const std::exception&) {
     return nullptr;
   }
   if (!directory) return nullptr;
-  const uint64_t start = directory->archiveStart;
-  zip_source_t* source = directory->Complete()
-                             ? zip_source_file_create(path.c_str(), start, -1, nullptr)
-                             : CutDirectorySource(path, *directory);
+  zip_source_t* source =
+      recovered ? RebuiltDirectorySource(path, *directory)
+                : zip_source_file_create(path.c_str(), directory->archiveStart, -1, nullptr);
   if (source == nullptr) return nullptr;
   zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
   if (zip == nullptr) {

@@ -22,8 +22,8 @@ std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip);
 class ReadArchive {
  public:
   // nullptr when the file is no zip archive libzip can read. An archive behind
-  // a stub (our self-extractor) is read from its real start; one whose
-  // directory is cut short, as far as its directory goes.
+  // a stub (our self-extractor) is read from its real start; one without a
+  // whole central directory, from the members its local headers still show.
   static std::unique_ptr<ReadArchive> Open(const std::string& path, const struct stat& st);
   ~ReadArchive();
   ReadArchive(const ReadArchive&) = delete;

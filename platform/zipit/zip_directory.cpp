@@ -178,7 +178,6 @@ std::optional<CentralDirectory> ReadCentralDirectory(const ByteSource& bytes) {
     if (entry->localHeader < directory.archiveStart) break;  // wrapped
     directory.entries.push_back(std::move(*entry));
   }
-  directory.directoryEnd = at;
   // Writers without zip64 count more than 65,535 members modulo 65,536; a
   // directory read to its very end holds them all.
   if (!record.zip64 && at == record.position &&

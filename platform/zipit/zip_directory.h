@@ -42,8 +42,7 @@ struct CentralDirectory {
   uint64_t archiveStart = 0;
   // File position of the first central header; no member's bytes reach past it.
   uint64_t directoryStart = 0;
-  // File position just past the last central header read.
-  uint64_t directoryEnd = 0;
+
   // The member count the end record gives.
   uint64_t declaredCount = 0;
   // The central headers found, in directory order; fewer than declaredCount

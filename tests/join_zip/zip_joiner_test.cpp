@@ -88,9 +88,9 @@ TEST_F(PegarZipTest, AnEmptyArchiveGivesFalseWithoutAMessage) {
   EXPECT_TRUE(t.form.FraMainEnabled);
 }
 
-// Three members counted by the end record, two central headers present: what
-// the directory holds comes out, as unzip gives it, and the archive is told as
-// damaged.
+// Three members counted by the end record, two central headers present: the
+// local headers still show all three, and they come out (unzip gives two),
+// yet the archive is told as damaged.
 TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
   const std::string command =
       "cd '" + dir.str() + "' && python3 '" FOREIGN_ARCHIVES_SCRIPT "' . > /dev/null";
@@ -102,10 +102,10 @@ TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
   for (int i = 0; i < 10; ++i) tenTimes += "b.txt";
   EXPECT_EQ(ReadText(dir / "out/b.txt"), tenTimes);
   EXPECT_TRUE(std::filesystem::exists(dir / "out/a.txt"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/c.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/c.txt"));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
-            dir / "short_directory.zip" + "\r\n The archive is damaged ! Files recovered: 2");
+            dir / "short_directory.zip" + "\r\n The archive is damaged ! Files recovered: 3");
   EXPECT_EQ(t.host.boxes[0].title, " Troubles !");
 }
 

@@ -106,8 +106,9 @@ TEST(ZipDialogue, NoTwiceDoesNothing) {
   EXPECT_EQ(fs::directory_iterator(dir.str())->path().filename(), "archive.ZIP");
 }
 
-// No, then Yes: a file the zip engine gives nothing from is a failure the user
-// is told about, under " Troubles !".
+// No, then Yes: a file that is no archive, and an archive that lost its
+// directory, are failures the user is told about, under " Troubles !" (the
+// damaged one with what was recovered from it).
 TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   TempFolder dir;
   fs::create_directory(dir / "out");
@@ -127,9 +128,11 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   struct Case {
     const char* name;
     const char* reason;
+    std::vector<std::string> extracted;
   };
-  for (const Case& c : {Case{"notes.zip", ": not a zip archive"},
-                        Case{"cut.zip", "\r\n The archive is damaged ! Files recovered: 0"}}) {
+  for (const Case& c :
+       {Case{"notes.zip", ": not a zip archive", {}},
+        Case{"cut.zip", "\r\n The archive is damaged ! Files recovered: 1", {"member.txt"}}}) {
     SCOPED_TRACE(c.name);
     TestForm t("ing");
     t.host.answers = {BoxAnswer::No, BoxAnswer::Yes};
@@ -140,7 +143,7 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
     ASSERT_FALSE(t.host.boxes.empty());
     EXPECT_EQ(t.host.boxes.back().title, " Troubles !");
     EXPECT_EQ(t.host.boxes.back().text, dir / c.name + c.reason);
-    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    EXPECT_EQ(testing::Names(dir / "out"), c.extracted);
   }
 }
 

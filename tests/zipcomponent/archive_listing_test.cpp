@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/local_headers.h"
 #include "tests/zipcomponent/archive_fixture.h"
-#include "zipcomponent/local_header_reader.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpazip {
@@ -89,6 +89,11 @@ TEST_F(ArchiveListing, StreamedMembersWithoutADirectoryAreFoundByScanning) {
       "open('cut.zip', 'wb').write(data[:data.find(b'PK\\x01\\x02')])\n");
   EXPECT_EQ(List("cut.zip"), (Names{"a.txt", "b.txt", "c.txt"}));
   EXPECT_TRUE(zip.Damaged());
+  // Their sizes and CRC-32s come from the descriptors: they extract whole.
+  Shell("mkdir out");
+  EXPECT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 3);
+  EXPECT_EQ(ReadBytes("out/a.txt"), std::string(3000, 'a'));
+  EXPECT_EQ(ReadBytes("out/c.txt"), "cc");
 }
 
 TEST_F(ArchiveListing, AStubInFrontIsSkippedThroughTheCentralDirectory) {
@@ -157,11 +162,11 @@ TEST(LocalHeaderWalk, HostileLengthsEndTheWalkWithWhatWasRead) {
       {"junk before the first header", "abc" + good, 1},
   };
   for (const auto& c : cases) {
-    size_t listed = 0;
     const vorpa::zipformat::MemoryBytes bytes(
         {reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()});
-    WalkLocalHeaders(bytes, [&](const LocalHeaderRecord&) { ++listed; });
-    EXPECT_EQ(listed, c.listed) << c.what;
+    const auto recovered = vorpa::zipformat::RecoverFromLocalHeaders(bytes);
+    ASSERT_TRUE(recovered) << c.what;
+    EXPECT_EQ(recovered->entries.size(), c.listed) << c.what;
   }
 }
 

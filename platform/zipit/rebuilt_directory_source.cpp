@@ -1,9 +1,10 @@
-#include "platform/zipit/cut_directory_source.h"
+#include "platform/zipit/rebuilt_directory_source.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/files/posix_file.h"
 
@@ -11,12 +12,12 @@ namespace vorpa::zipit {
 namespace {
 
 constexpr size_t kEndRecordSize = 22;
+constexpr uint32_t kLimit = 0xFFFFFFFF;
 
-struct CutView {
+struct RebuiltView {
   InputFile file;
-  uint64_t start = 0;   // file position of the archive's first byte
-  uint64_t length = 0;  // archive bytes served from the file
-  std::array<uint8_t, kEndRecordSize> end{};
+  uint64_t length = 0;       // archive bytes served from the file
+  std::vector<uint8_t> end;  // the written directory and end record
   uint64_t position = 0;
   zip_error_t error{};
 
@@ -27,7 +28,7 @@ struct CutView {
     uint64_t done = 0;
     if (position < length) {
       const uint64_t fromFile = std::min(count, length - position);
-      const int64_t got = file.ReadAt(start + position, into, fromFile);
+      const int64_t got = file.ReadAt(position, into, fromFile);
       if (got != static_cast<int64_t>(fromFile)) {
         zip_error_set(&error, ZIP_ER_READ, file.Error());
         return -1;
@@ -41,12 +42,31 @@ struct CutView {
   }
 };
 
-void Put(uint8_t* at, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A central header for the member, as its local header and descriptor gave it.
+void PutCentralHeader(std::vector<uint8_t>& out, const zipformat::CentralEntry& entry) {
+  Put(out, zipformat::kCentralHeaderSignature, 4);
+  Put(out, static_cast<uint64_t>(entry.hostSystem) << 8 | 20, 2);
+  for (const uint64_t field :
+       {uint64_t{entry.versionNeeded}, uint64_t{entry.flags}, uint64_t{entry.method},
+        uint64_t{entry.dosTime}, uint64_t{entry.dosDate}}) {
+    Put(out, field, 2);
+  }
+  Put(out, entry.crc, 4);
+  Put(out, entry.compressedSize, 4);
+  Put(out, entry.size, 4);
+  Put(out, entry.name.size(), 2);
+  Put(out, 0, 2 + 2 + 2 + 2);  // extra, comment, disk, internal attributes
+  Put(out, entry.externalAttributes, 4);
+  Put(out, entry.localHeader, 4);
+  out.insert(out.end(), entry.name.begin(), entry.name.end());
 }
 
 zip_int64_t Serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto* view = static_cast<CutView*>(state);
+  auto* view = static_cast<RebuiltView*>(state);
   switch (command) {
     case ZIP_SOURCE_OPEN:
       view->position = 0;
@@ -88,25 +108,28 @@ zip_int64_t Serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t
 
 }  // namespace
 
-zip_source_t* CutDirectorySource(const std::string& path,
-                                 const zipformat::CentralDirectory& directory) {
-  const uint64_t directorySize = directory.directoryEnd - directory.directoryStart;
-  const uint64_t directoryOffset = directory.directoryStart - directory.archiveStart;
-  if (directory.entries.size() > 0xFFFF || directorySize >= 0xFFFFFFFF ||
-      directoryOffset >= 0xFFFFFFFF) {
-    return nullptr;
-  }
-  auto view = std::make_unique<CutView>();
+zip_source_t* RebuiltDirectorySource(const std::string& path,
+                                     const zipformat::CentralDirectory& recovered) {
+  const auto& entries = recovered.entries;
+  if (entries.size() > 0xFFFF || recovered.directoryStart >= kLimit) return nullptr;
+  auto view = std::make_unique<RebuiltView>();
   if (!view->file.Open(path)) return nullptr;
+  view->length = recovered.directoryStart;
+  for (const auto& entry : entries) {
+    if (entry.compressedSize >= kLimit || entry.size >= kLimit || entry.localHeader >= kLimit) {
+      return nullptr;
+    }
+    PutCentralHeader(view->end, entry);
+  }
+  const uint64_t directorySize = view->end.size();
+  Put(view->end, zipformat::kEndOfDirectorySignature, 4);
+  Put(view->end, 0, 4);  // disk numbers
+  Put(view->end, entries.size(), 2);
+  Put(view->end, entries.size(), 2);
+  Put(view->end, directorySize, 4);
+  Put(view->end, recovered.directoryStart, 4);
+  Put(view->end, 0, 2);  // comment
   zip_error_init(&view->error);
-  view->start = directory.archiveStart;
-  view->length = directory.directoryEnd - directory.archiveStart;
-  uint8_t* end = view->end.data();
-  Put(end, zipformat::kEndOfDirectorySignature, 4);
-  Put(end + 8, directory.entries.size(), 2);
-  Put(end + 10, directory.entries.size(), 2);
-  Put(end + 12, directorySize, 4);
-  Put(end + 16, directoryOffset, 4);
   zip_source_t* source = zip_source_function_create(Serve, view.get(), nullptr);
   if (source != nullptr) view.release();
   return source;
