@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vorpa::zipformat::MemoryBytes bytes({data, size});
   const auto archive = vorpa::sfx::ReadSfxArchive(bytes);
   if (!archive) return 0;
-  for (const auto& member : archive->members) {
+  for (const auto& member : archive->directory.entries) {
     if (!vorpa::sfx::MemberRefusal(member).empty()) continue;
     uint64_t delivered = 0;
     const std::string failure =

@@ -177,7 +177,7 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   }
   double zero = 0;
   form.DrawPercent(zero);
-  const bool whole = TellZipExtraction(form, count);
+  const bool whole = TellZipExtraction(form, target, count);
   EnableMainPanel(form);
   return whole;
 }

@@ -12,7 +12,7 @@ bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   double zero = 0;
   form.DrawPercent(zero);
   form.FraMainEnabled = true;
-  const bool whole = TellZipExtraction(form, count);
+  const bool whole = TellZipExtraction(form, FileName, count);
   if (count == 0 && form.vbZip.Skipped().empty() && failure) {
     *failure = FileName + ": an archive without members";
   }

@@ -31,8 +31,23 @@ std::string ReasonText(Form1& form, const vorpazip::SkippedMember& member) {
 
 }  // namespace
 
-bool TellZipExtraction(Form1& form, int32_t count) {
+bool TellZipExtraction(Form1& form, const std::string& archive, int32_t count) {
   const auto& skipped = form.vbZip.Skipped();
+  std::string list;
+  if (!skipped.empty()) {
+    list = std::to_string(skipped.size()) + form.LoadMessage(93);
+    for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
+      list += kLineBreak + skipped[i].name + ": " + ReasonText(form, skipped[i]);
+    }
+    if (skipped.size() > kNamesShown) list += std::string(kLineBreak) + "...";
+  }
+  if (form.vbZip.Damaged()) {
+    // Whatever came out, members may be missing: the job has not succeeded.
+    std::string text = archive + kLineBreak + form.LoadMessage(96) + std::to_string(count);
+    if (!list.empty()) text += kLineBreak + list;
+    form.host.MsgBox(text, vbExclamation, form.LoadMessage(43));
+    return false;
+  }
   if (skipped.empty()) {
     if (count > 0) {
       form.host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50),
@@ -40,16 +55,12 @@ bool TellZipExtraction(Form1& form, int32_t count) {
     }
     return count > 0;
   }
-  std::string text = std::to_string(skipped.size()) + form.LoadMessage(93);
-  for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
-    text += kLineBreak + skipped[i].name + ": " + ReasonText(form, skipped[i]);
-  }
-  if (skipped.size() > kNamesShown) text += std::string(kLineBreak) + "...";
   if (count > 0) {
-    text = form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50) + kLineBreak + text;
-    form.host.MsgBox(text, vbExclamation, form.LoadMessage(15));
+    form.host.MsgBox(
+        form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50) + kLineBreak + list,
+        vbExclamation, form.LoadMessage(15));
   } else {
-    form.host.MsgBox(text, vbCritical, form.LoadMessage(14));
+    form.host.MsgBox(list, vbCritical, form.LoadMessage(14));
   }
   return false;
 }

@@ -3,6 +3,7 @@
 // files came out, and every member left out with its reason.
 
 #include <cstdint>
+#include <string>
 
 #include "core/form1.h"
 #include "zipcomponent/zip_unzip.h"
@@ -10,8 +11,10 @@
 namespace vorpa {
 
 // Shows the count box, and when members were left out, says so in the same box
-// with each one's name and reason. Nothing is shown when nothing came out and
-// nothing was left out (the caller knows why). True when every member came out.
-bool TellZipExtraction(Form1& form, int32_t count);
+// with each one's name and reason. A damaged archive (members missing from its
+// directory, or no directory at all) is told as such with the count of files
+// recovered. Nothing is shown when nothing came out and nothing was left out
+// (the caller knows why). True when every member came out of a sound archive.
+bool TellZipExtraction(Form1& form, const std::string& archive, int32_t count);
 
 }  // namespace vorpa

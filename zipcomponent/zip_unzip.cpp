@@ -14,10 +14,11 @@
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/local_headers.h"
+#include "platform/zipit/zip_directory.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
 #include "zipcomponent/flat_landing.h"
-#include "zipcomponent/local_header_reader.h"
 #include "zipcomponent/name_pattern.h"
 #include "zipcomponent/zip_text.h"
 
@@ -90,6 +91,7 @@ void ZipUnzip::SetFilename(const std::string& filename) {
 int32_t ZipUnzip::Read() {
   entries_.clear();
   isArchive_ = false;
+  damaged_ = false;
   if (filename_.empty()) return 0;
   struct stat st {};
   // Listing creates nothing: a missing archive is simply empty.
@@ -99,8 +101,17 @@ int32_t ZipUnzip::Read() {
   }
   try {
     const vorpa::zipformat::FileBytes bytes(filename_);
-    isArchive_ =
-        WalkLocalHeaders(bytes, [this](const LocalHeaderRecord& record) { AddEntry(record); });
+    auto directory = vorpa::zipformat::ReadCentralDirectory(bytes);
+    if (!directory || !directory->Complete()) {
+      // No directory, or one cut short: what the local headers still show.
+      const bool found = directory.has_value();
+      directory = vorpa::zipformat::RecoverFromLocalHeaders(bytes);
+      damaged_ = found || directory.has_value();
+    }
+    isArchive_ = damaged_ || directory.has_value();
+    if (directory) {
+      for (const auto& entry : directory->entries) AddEntry(entry);
+    }
   } catch (const std::system_error& error) {
     throw AccessError(filename_, error);
   }
@@ -108,19 +119,19 @@ int32_t ZipUnzip::Read() {
   return GetEntryNum();
 }
 
-void ZipUnzip::AddEntry(const LocalHeaderRecord& record) {
+void ZipUnzip::AddEntry(const vorpa::zipformat::CentralEntry& member) {
   auto entry = std::unique_ptr<ZipFileEntry>(new ZipFileEntry());
-  if (!vorpazip::ParseFilename(record.Name).empty()) {
-    entry->Version = record.Version;
-    entry->Flag = record.Flag;
-    entry->CompressionMethod = record.CompressionMethod;
-    entry->CRC32 = record.CRC32;
-    entry->FileDateTime = DosDateTimeText(record.DosDate, record.DosTime);
-    entry->CompressedSize = record.CompressedSize;
-    entry->UncompressedSize = record.UncompressedSize;
-    entry->FileNameLength = record.FileNameLength;
-    entry->Filename = record.Name;
-    entry->ExtraFieldLength = record.ExtraFieldLength;
+  if (!vorpazip::ParseFilename(member.name).empty()) {
+    entry->Version = static_cast<int16_t>(member.versionNeeded);
+    entry->Flag = static_cast<int16_t>(member.flags);
+    entry->CompressionMethod = static_cast<int16_t>(member.method);
+    entry->CRC32 = static_cast<int32_t>(member.crc);
+    entry->FileDateTime = DosDateTimeText(member.dosDate, member.dosTime);
+    entry->CompressedSize = static_cast<int32_t>(member.compressedSize);
+    entry->UncompressedSize = static_cast<int32_t>(member.size);
+    entry->FileNameLength = static_cast<int16_t>(member.name.size());
+    entry->Filename = member.name;
+    entry->ExtraFieldLength = static_cast<int16_t>(member.extraLength);
   }
   entries_.push_back(std::move(entry));
 }

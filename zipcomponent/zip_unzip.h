@@ -3,7 +3,8 @@
 // it, extract or delete members, with a progress event before each file and a
 // completion event carrying the number of files that succeeded. Compressing and
 // extracting are handed to the zip engine (libzipit.so) one file at a time; the
-// member list is read by the component itself from the local headers.
+// member list is read by the component itself from the central directory, or,
+// in an archive without a whole one, from the local headers.
 //
 // Everything runs on the caller's thread; events are raised synchronously
 // inside the call that causes them, and DoEvents is called once per item.
@@ -30,10 +31,11 @@
 namespace vorpa::zipit {
 class ZipitLibrary;
 }
+namespace vorpa::zipformat {
+struct CentralEntry;
+}
 
 namespace vorpazip {
-
-struct LocalHeaderRecord;
 
 enum ZipAction : int32_t { zipDefault = 1, zipFreshen = 2, zipUpdate = 3 };
 
@@ -159,6 +161,10 @@ class VORPAZIP_API ZipUnzip {
   // missing file lists as empty (and is not created). Throws ComponentError
   // when the file cannot be read; the entries read before stay listed.
   int32_t Read();
+  // Whether the last Read found the archive damaged: without a central
+  // directory, or with one that holds fewer members than its end record
+  // counts. The members its local headers still show are listed.
+  bool Damaged() const { return damaged_; }
   // index runs from 1; ComponentError (9) outside 1..GetEntryNum().
   ZipFileEntry& GetEntry(int32_t index);
   int32_t GetEntryNum() const { return static_cast<int32_t>(entries_.size()); }
@@ -214,7 +220,7 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
                                       ZipAction action, bool usePathInfo, bool overwrite,
                                       const std::string& path);
-  VORPAZIP_LOCAL void AddEntry(const LocalHeaderRecord& record);
+  VORPAZIP_LOCAL void AddEntry(const vorpa::zipformat::CentralEntry& member);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
@@ -228,6 +234,7 @@ class VORPAZIP_API ZipUnzip {
   std::unique_ptr<vorpa::zipit::ZipitLibrary> engine_;
   bool propertyChanged_ = false;
   bool isArchive_ = false;  // the last Read found a zip archive
+  bool damaged_ = false;
   bool workingArchive_ = false;
   std::vector<SkippedMember> skipped_;
   // The file being added, for progress inside the engine's work on it.

@@ -7,54 +7,20 @@
 #include <array>
 #include <memory>
 
-#include "platform/zipit/zip_directory.h"
+#include "platform/zipit/member_names.h"
 
 namespace vorpa::sfx {
 namespace {
 
 using zipformat::Le16;
 using zipformat::Le32;
-using zipformat::Le64;
 
-constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kLocalHeaderSize = 30;
 constexpr uint8_t kUnixSystem = 3;
 constexpr uint16_t kEncrypted = 1;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
-constexpr uint32_t kSaturated = 0xFFFFFFFF;
 constexpr size_t kChunk = 1 << 16;
-
-// The zip64 extra field holds, in this order, each of the three values whose
-// 32-bit field is saturated.
-bool ApplyZip64(const std::string& extra, SfxMember& member, uint32_t size32, uint32_t compressed32,
-                uint32_t offset32) {
-  for (size_t at = 0; at + 4 <= extra.size();) {
-    const auto* p = reinterpret_cast<const uint8_t*>(extra.data()) + at;
-    const size_t length = Le16(p + 2);
-    if (at + 4 + length > extra.size()) break;
-    if (Le16(p) == 0x0001) {
-      size_t field = 4;
-      for (auto [value32, target] :
-           {std::pair{size32, &member.size}, std::pair{compressed32, &member.compressedSize},
-            std::pair{offset32, &member.localHeader}}) {
-        if (value32 != kSaturated) continue;
-        if (field + 8 > 4 + length) return false;
-        *target = Le64(p + field);
-        field += 8;
-      }
-      return true;
-    }
-    at += 4 + length;
-  }
-  return size32 != kSaturated && compressed32 != kSaturated && offset32 != kSaturated;
-}
-
-std::string ReadString(const zipformat::ByteSource& bytes, uint64_t at, size_t length) {
-  std::string text(length, '\0');
-  if (bytes.ReadAt(at, text.data(), length) != length) text.clear();
-  return text;
-}
 
 // A member's compressed bytes, read a chunk at a time.
 struct MemberBytes {
@@ -112,42 +78,18 @@ std::string Inflate(const MemberBytes& input, const ByteSink& sink) {
 }  // namespace
 
 std::optional<SfxArchive> ReadSfxArchive(const zipformat::ByteSource& bytes) {
-  const auto index = zipformat::ReadDirectoryIndex(bytes);
-  if (!index) return std::nullopt;
-  SfxArchive archive;
-  archive.directoryStart = index->directoryStart;
-  std::array<uint8_t, kCentralHeaderSize> h{};
-  uint64_t at = index->directoryStart;
-  while (bytes.ReadAt(at, h.data(), h.size()) == h.size() &&
-         Le32(h.data()) == zipformat::kCentralHeaderSignature) {
-    SfxMember m;
-    const size_t nameLength = Le16(&h[28]);
-    const size_t extraLength = Le16(&h[30]);
-    m.fromUnix = h[5] == kUnixSystem;
-    m.unixMode = Le32(&h[38]) >> 16;
-    m.flags = Le16(&h[8]);
-    m.method = Le16(&h[10]);
-    m.crc = Le32(&h[16]);
-    m.compressedSize = Le32(&h[20]);
-    m.size = Le32(&h[24]);
-    m.localHeader = Le32(&h[42]);
-    m.name = ReadString(bytes, at + kCentralHeaderSize, nameLength);
-    const std::string extra = ReadString(bytes, at + kCentralHeaderSize + nameLength, extraLength);
-    if (m.name.size() != nameLength || extra.size() != extraLength ||
-        !ApplyZip64(extra, m, Le32(&h[24]), Le32(&h[20]), Le32(&h[42]))) {
-      return std::nullopt;
-    }
-    m.localHeader += index->archiveStart;
-    if (m.localHeader < index->archiveStart) return std::nullopt;  // wrapped
-    archive.members.push_back(std::move(m));
-    at += kCentralHeaderSize + nameLength + extraLength + Le16(&h[32]);
-  }
+  auto directory = zipformat::ReadCentralDirectory(bytes);
+  if (!directory) return std::nullopt;
+  SfxArchive archive{std::move(*directory), {}};
+  // The stub extracts what our own pack made: names from Linux, or code page
+  // 437; the converters for Asian code pages are not linked in.
+  archive.names = zipit::MemberNamesOnDisk(archive.directory.entries, nullptr);
   return archive;
 }
 
-std::string MemberRefusal(const SfxMember& member) {
-  const uint32_t type = member.unixMode & S_IFMT;
-  if (member.fromUnix && type != 0 && type != S_IFREG && type != S_IFDIR) {
+std::string MemberRefusal(const zipformat::CentralEntry& member) {
+  const uint32_t type = (member.externalAttributes >> 16) & S_IFMT;
+  if (member.hostSystem == kUnixSystem && type != 0 && type != S_IFREG && type != S_IFDIR) {
     return "a link or device, not extracted";
   }
   if ((member.flags & kEncrypted) != 0) return "encrypted, not extracted";
@@ -158,7 +100,7 @@ std::string MemberRefusal(const SfxMember& member) {
 }
 
 std::string CopyMemberBytes(const zipformat::ByteSource& bytes, const SfxArchive& archive,
-                            const SfxMember& member, const ByteSink& sink) {
+                            const zipformat::CentralEntry& member, const ByteSink& sink) {
   std::array<uint8_t, kLocalHeaderSize> local{};
   if (bytes.ReadAt(member.localHeader, local.data(), local.size()) != local.size() ||
       Le32(local.data()) != zipformat::kLocalHeaderSignature) {
@@ -166,8 +108,8 @@ std::string CopyMemberBytes(const zipformat::ByteSource& bytes, const SfxArchive
   }
   const uint64_t dataStart =
       member.localHeader + kLocalHeaderSize + Le16(&local[26]) + Le16(&local[28]);
-  if (dataStart > archive.directoryStart ||
-      member.compressedSize > archive.directoryStart - dataStart ||
+  if (dataStart > archive.directory.directoryStart ||
+      member.compressedSize > archive.directory.directoryStart - dataStart ||
       (member.method == kStored && member.compressedSize != member.size)) {
     return "damaged archive (sizes)";
   }

@@ -11,32 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/zipit/byte_source.h"
+#include "platform/zipit/zip_directory.h"
 
 namespace vorpa::sfx {
 
-struct SfxMember {
-  std::string name;  // as stored
-  uint16_t flags = 0;
-  uint16_t method = 0;
-  uint32_t crc = 0;
-  uint64_t compressedSize = 0;
-  uint64_t size = 0;
-  uint64_t localHeader = 0;  // file position
-  bool fromUnix = false;
-  uint32_t unixMode = 0;  // st_mode bits, when fromUnix
-};
-
 struct SfxArchive {
-  uint64_t directoryStart = 0;  // file position; no member's bytes reach past it
-  std::vector<SfxMember> members;
+  zipformat::CentralDirectory directory;
+  // The names the members are written under, index for index.
+  std::vector<std::string> names;
 };
 
-// nullopt when the file holds no zip archive at its end.
+// nullopt when the file holds no zip archive at its end. A directory cut
+// short lists the members it holds (directory.Complete() is then false).
 std::optional<SfxArchive> ReadSfxArchive(const zipformat::ByteSource& bytes);
 
 // Why a member's bytes cannot be had; empty text when they can.
-std::string MemberRefusal(const SfxMember& member);
+std::string MemberRefusal(const zipformat::CentralEntry& member);
 
 // Hands the member's bytes to sink in order. Empty text when all of them came
 // and matched the stored size and CRC-32; otherwise the reason (the sink has
@@ -44,6 +34,6 @@ std::string MemberRefusal(const SfxMember& member);
 // copy ("cannot be written").
 using ByteSink = std::function<bool(const uint8_t* data, size_t size)>;
 std::string CopyMemberBytes(const zipformat::ByteSource& bytes, const SfxArchive& archive,
-                            const SfxMember& member, const ByteSink& sink);
+                            const zipformat::CentralEntry& member, const ByteSink& sink);
 
 }  // namespace vorpa::sfx

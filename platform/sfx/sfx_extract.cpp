@@ -41,14 +41,16 @@ class Folder {
 // Permissions stored by a Unix packer are kept when they let the owner read
 // and write (never the set-id or sticky bits); otherwise the usual ones. The
 // umask applies as to any new file.
-unsigned ModeFor(const SfxMember& member) {
-  const unsigned stored = member.unixMode & 0777;
-  return member.fromUnix && (stored & 0600) == 0600 ? stored : 0666;
+unsigned ModeFor(const zipformat::CentralEntry& member) {
+  constexpr uint8_t kUnixSystem = 3;
+  const unsigned stored = (member.externalAttributes >> 16) & 0777;
+  return member.hostSystem == kUnixSystem && (stored & 0600) == 0600 ? stored : 0666;
 }
 
 // The member written whole under name in folder, or the reason it was not.
 std::string WriteMember(const zipformat::ByteSource& bytes, const SfxArchive& archive,
-                        const SfxMember& member, const Folder& folder, const std::string& name) {
+                        const zipformat::CentralEntry& member, const Folder& folder,
+                        const std::string& name) {
   struct stat st {};
   if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     return "already there, kept";
@@ -71,25 +73,33 @@ ExtractSummary ExtractArchive(const zipformat::ByteSource& bytes, const SfxArchi
                               const std::string& destination,
                               const std::function<void(const std::string&)>& tell) {
   ExtractSummary summary;
-  for (const SfxMember& member : archive.members) {
-    const auto parts = zipit::SafeRelativeParts(member.name, true);
-    std::string failure =
-        parts ? MemberRefusal(member) : "a name outside the folder, not extracted";
+  const auto& members = archive.directory.entries;
+  for (size_t m = 0; m < members.size(); ++m) {
+    const auto& member = members[m];
+    const std::string& name = archive.names[m];
+    const auto checked = zipit::CheckMemberName(name, true, zipformat::FromDosHost(member));
+    const auto& parts = checked.parts;
+    std::string failure = checked.problem == zipit::NameProblem::kNone
+                              ? MemberRefusal(member)
+                              : zipit::NameProblemText(checked.problem);
     if (failure.empty()) {
       Folder folder(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      for (size_t i = 0; i + 1 < parts->size() && folder.fd() >= 0; ++i) folder.Enter((*parts)[i]);
+      for (size_t i = 0; i + 1 < parts.size() && folder.fd() >= 0; ++i) folder.Enter(parts[i]);
       if (folder.fd() < 0) {
         failure = "its folder cannot be made";
-      } else if (!parts->back().empty()) {
-        failure = WriteMember(bytes, archive, member, folder, parts->back());
+      } else if (!parts.back().empty()) {
+        failure = WriteMember(bytes, archive, member, folder, parts.back());
         if (failure.empty()) ++summary.extracted;
       }
     }
+    // A name is shown with its control bytes as "?", never as they are.
+    std::string shown = name;
+    for (char& c : shown) c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     if (failure.empty()) {
-      tell("  " + member.name);
+      tell("  " + shown);
     } else {
       ++summary.refused;
-      tell("  " + member.name + ": " + failure);
+      tell("  " + shown + ": " + failure);
     }
   }
   return summary;

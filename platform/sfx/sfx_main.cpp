@@ -48,16 +48,16 @@ std::string MakeNewFolder(const std::string& proposal) {
 
 uint64_t TotalSize(const SfxArchive& archive) {
   uint64_t total = 0;
-  for (const auto& member : archive.members) total += member.size;
+  for (const auto& member : archive.directory.entries) total += member.size;
   return total;
 }
 
 // The folder typed at the prompt; empty for the proposal; nullopt when the
 // input ended.
 std::optional<std::string> AskFolder(const SfxArchive& archive, const std::string& proposal) {
-  std::printf(
-      "This file holds %zu files (%llu bytes).\nExtract them into [%s]: ", archive.members.size(),
-      static_cast<unsigned long long>(TotalSize(archive)), proposal.c_str());
+  std::printf("This file holds %zu files (%llu bytes).\nExtract them into [%s]: ",
+              archive.directory.entries.size(), static_cast<unsigned long long>(TotalSize(archive)),
+              proposal.c_str());
   std::fflush(stdout);
   std::string line;
   for (int c; (c = std::getchar()) != '\n';) {
@@ -102,9 +102,15 @@ int main(int argc, char** argv) {
     }
     const auto summary = vorpa::sfx::ExtractArchive(
         bytes, *archive, destination, [](const std::string& line) { std::puts(line.c_str()); });
-    std::printf("%d of %zu files extracted into %s\n", summary.extracted, archive->members.size(),
+    const auto& directory = archive->directory;
+    std::printf("%d of %zu files extracted into %s\n", summary.extracted, directory.entries.size(),
                 destination.c_str());
-    return summary.refused == 0 ? 0 : 1;
+    if (!directory.Complete()) {
+      std::printf(
+          "The archive is damaged: its directory holds %zu of the %llu members it counts.\n",
+          directory.entries.size(), static_cast<unsigned long long>(directory.declaredCount));
+    }
+    return summary.refused == 0 && directory.Complete() ? 0 : 1;
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "%s: %s\n", self.c_str(), error.what());
     return 1;

@@ -110,22 +110,24 @@ uint64_t MendHeader(const ByteSource& bytes, uint64_t at, bool central,
 
 }  // namespace
 
-ArchiveMends FindMends(const ByteSource& bytes, const zipformat::DirectoryIndex& index) {
+ArchiveMends FindMends(const ByteSource& bytes, const zipformat::CentralDirectory& directory) {
   ArchiveMends mends;
-  uint64_t at = index.directoryStart;
+  uint64_t at = directory.directoryStart;
   while (const uint64_t size = MendHeader(bytes, at, true, mends.patches)) at += size;
   // A genuine zip64 locator follows the directory; one that the end record
   // finds inside the last central header is part of a name.
   const std::vector<uint8_t> end = Read(bytes, at, 4);
   if (end.size() == 4 && Le32(end.data()) == zipformat::kEndOfDirectorySignature &&
-      at >= index.directoryStart + kZip64LocatorSize) {
+      at >= directory.directoryStart + kZip64LocatorSize) {
     const std::vector<uint8_t> locator = Read(bytes, at - kZip64LocatorSize, 4);
     if (locator.size() == 4 && Le32(locator.data()) == kZip64LocatorSignature) {
       mends.gapAt = at;
       mends.gapSize = kZip64LocatorSize;
     }
   }
-  for (const uint64_t local : index.localHeaders) MendHeader(bytes, local, false, mends.patches);
+  for (const zipformat::CentralEntry& entry : directory.entries) {
+    MendHeader(bytes, entry.localHeader, false, mends.patches);
+  }
   std::sort(mends.patches.begin(), mends.patches.end(),
             [](const BytePatch& a, const BytePatch& b) { return a.at < b.at; });
   return mends;

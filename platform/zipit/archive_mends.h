@@ -38,7 +38,8 @@ struct ArchiveMends {
 // - a last name that ends with the bytes of a zip64 locator, which then seems
 //   to stand right before the end record: the end record is moved away from it.
 // Work is bounded by the directory's size and the number of members.
-ArchiveMends FindMends(const zipformat::ByteSource& bytes, const zipformat::DirectoryIndex& index);
+ArchiveMends FindMends(const zipformat::ByteSource& bytes,
+                       const zipformat::CentralDirectory& directory);
 
 // A read-only libzip source over the file at path from start, with the mends
 // applied. nullptr, with error set, when the file cannot be opened.

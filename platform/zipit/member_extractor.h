@@ -12,7 +12,7 @@ namespace vorpa::zipit {
 
 enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
 
-// parts: the member's safe relative path (SafeRelativeParts); an empty last part
+// parts: the member's safe relative path (CheckMemberName); an empty last part
 // makes the folders only. Folders are opened without following links, so a link
 // planted below the destination cannot redirect the write. The member's bytes go
 // to a temporary name, must match the stored size and CRC-32, and are renamed

@@ -1,5 +1,11 @@
 #include "platform/zipit/member_names.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/zipit/code_pages.h"
+
 namespace vorpa::zipit {
 namespace {
 
@@ -18,6 +24,66 @@ bool IsDotPart(const std::string& part) {
   return part == "." || part == "..";
 }
 
+// A code page of two bytes a character, by its lead bytes.
+struct WideCodePage {
+  const char* name;
+  uint8_t leadLow1, leadHigh1, leadLow2, leadHigh2;
+  bool singleHighBytesAllowed;  // Shift-JIS: half-width katakana
+  bool IsLead(uint8_t b) const {
+    return (b >= leadLow1 && b <= leadHigh1) || (b >= leadLow2 && b <= leadHigh2);
+  }
+};
+
+// Shift-JIS first: Chinese text read as Shift-JIS shows half-width katakana,
+// which names hardly ever hold, while Japanese text is mostly valid GBK too.
+constexpr WideCodePage kWideCodePages[] = {
+    {"CP932", 0x81, 0x9F, 0xE0, 0xFC, true},
+    {"GBK", 0x81, 0xFE, 0x81, 0xFE, false},
+};
+
+bool IsAsciiLetter(uint8_t b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// Whether every name is valid in the code page and at least one two-byte
+// character is beyond doubt: its second byte is not an ASCII letter. Accented
+// Latin letters in code page 437 can pair with the letter after them into a
+// valid two-byte character; they are rarely next to a second one.
+bool FitsWideCodePage(const std::vector<const std::string*>& names, const WideCodePage& page,
+                      WideDecoder wide) {
+  bool evidence = false;
+  for (const std::string* name : names) {
+    for (size_t i = 0; i < name->size(); ++i) {
+      const auto b = static_cast<uint8_t>((*name)[i]);
+      if (page.IsLead(b) && i + 1 < name->size()) {
+        evidence = evidence || !IsAsciiLetter(static_cast<uint8_t>((*name)[++i]));
+      } else if (b >= 0x80 && page.singleHighBytesAllowed) {
+        return false;  // half-width katakana
+      }
+    }
+    if (!wide(*name, page.name)) return false;
+  }
+  return evidence;
+}
+
+// Control bytes are valid in a Linux name but unreadable in a listing or a
+// message, so they are written as %XX; NUL stays, since a name cut short by
+// the kernel is refused by the check before anything is written.
+std::string EscapeBytes(const std::string& name, bool highBytes) {
+  std::string out;
+  for (const char c : name) {
+    const auto b = static_cast<uint8_t>(c);
+    if ((b != 0 && b < 0x20) || b == 0x7F || (highBytes && b >= 0x80)) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", b);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MemberNameFor(const std::string& filePath, bool storePathInfo) {
@@ -32,25 +98,96 @@ std::string MemberNameFor(const std::string& filePath, bool storePathInfo) {
   return name;
 }
 
-std::optional<std::vector<std::string>> SafeRelativeParts(const std::string& member,
-                                                          bool usePathInfo) {
-  if (member.empty()) return std::nullopt;
-  auto parts = SplitParts(member, "/\\");
-  if (!usePathInfo) {
-    if (parts.back().empty() || IsDotPart(parts.back())) return std::nullopt;
-    return std::vector<std::string>{parts.back()};
+std::vector<std::string> MemberNamesOnDisk(const std::vector<zipformat::CentralEntry>& entries,
+                                           WideDecoder wide) {
+  std::vector<std::string> names(entries.size());
+  std::vector<size_t> codePageNames;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    if (entry.unicodeName && zipformat::IsUtf8(*entry.unicodeName)) {
+      names[i] = *entry.unicodeName;
+    } else if (zipformat::IsUtf8(entry.name) || !zipformat::FromDosHost(entry)) {
+      names[i] = entry.name;
+    } else {
+      codePageNames.push_back(i);
+    }
   }
-  const bool driveLetter = member.size() >= 2 && member[1] == ':';
-  if (parts.front().empty() || driveLetter) return std::nullopt;
-  std::vector<std::string> kept;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == "..") return std::nullopt;
-    const bool last = i + 1 == parts.size();
-    if (parts[i] == "." || (parts[i].empty() && !last)) continue;
-    kept.push_back(parts[i]);
+  std::vector<const std::string*> stored;
+  for (const size_t i : codePageNames) stored.push_back(&entries[i].name);
+  const WideCodePage* chosen = nullptr;
+  for (const auto& page : kWideCodePages) {
+    if (chosen == nullptr && wide != nullptr && !stored.empty() &&
+        FitsWideCodePage(stored, page, wide)) {
+      chosen = &page;
+    }
   }
-  if (kept.empty() || (kept.size() == 1 && kept[0].empty())) return std::nullopt;
-  return kept;
+  for (const size_t i : codePageNames) {
+    names[i] = chosen != nullptr ? *wide(entries[i].name, chosen->name)
+                                 : zipformat::Cp437ToUtf8(entries[i].name);
+  }
+  for (std::string& name : names) name = EscapeBytes(name, false);
+  // Two stored names, one decoded name: the later member is told apart.
+  std::unordered_map<std::string, size_t> firstByName;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto [first, added] = firstByName.emplace(names[i], i);
+    if (!added && entries[first->second].name != entries[i].name) {
+      names[i] = EscapeBytes(entries[i].name, true);
+      firstByName.emplace(names[i], i);
+    }
+  }
+  return names;
+}
+
+CheckedName CheckMemberName(const std::string& name, bool usePathInfo, bool backslashSeparates) {
+  CheckedName checked;
+  for (const char c : name) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) {
+      checked.problem = NameProblem::kControlCharacter;
+      return checked;
+    }
+  }
+  auto parts = SplitParts(name, backslashSeparates ? "/\\" : "/");
+  if (name.empty()) {
+    checked.problem = NameProblem::kNoName;
+  } else if (!usePathInfo) {
+    if (parts.back().empty() || IsDotPart(parts.back())) {
+      checked.problem = NameProblem::kNoName;
+    } else {
+      checked.parts.push_back(parts.back());
+    }
+  } else if (parts.front().empty() || (name.size() >= 2 && name[1] == ':')) {
+    checked.problem = NameProblem::kLeavesFolder;
+  } else {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == "..") {
+        checked.problem = NameProblem::kLeavesFolder;
+        checked.parts.clear();
+        return checked;
+      }
+      const bool last = i + 1 == parts.size();
+      if (parts[i] == "." || (parts[i].empty() && !last)) continue;
+      checked.parts.push_back(parts[i]);
+    }
+    if (checked.parts.empty() || (checked.parts.size() == 1 && checked.parts[0].empty())) {
+      checked.parts.clear();
+      checked.problem = NameProblem::kNoName;
+    }
+  }
+  return checked;
+}
+
+const char* NameProblemText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kNone:
+      return "";
+    case NameProblem::kNoName:
+      return "no file name, not extracted";
+    case NameProblem::kLeavesFolder:
+      return "a name outside the folder, not extracted";
+    case NameProblem::kControlCharacter:
+      return "a name with control characters, not extracted";
+  }
+  return "";
 }
 
 }  // namespace vorpa::zipit

@@ -1,9 +1,13 @@
 #pragma once
-// Turning paths into member names and member names into safe relative paths.
+// Turning paths into member names, and member names into the names and safe
+// relative paths they are written under. Qt-free and small: the statically
+// linked self-extractor shares these rules with the engine.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
 
@@ -11,12 +15,47 @@ namespace vorpa::zipit {
 // kept, its path made relative ("/", "." and ".." parts dropped).
 std::string MemberNameFor(const std::string& filePath, bool storePathInfo);
 
-// The path parts a member is written to below the destination: only the bare
-// name, or with usePathInfo the stored folders too. nullopt for a name that
-// would leave the destination (absolute, a drive prefix, a ".." part) or that
-// names nothing. Both / and \ separate parts. A trailing separator (a folder
-// member) gives an empty last part.
-std::optional<std::vector<std::string>> SafeRelativeParts(const std::string& member,
-                                                          bool usePathInfo);
+// Decodes text in a code page of one or two bytes a character ("CP932",
+// "GBK"); nullopt when the text is not valid there.
+using WideDecoder = std::optional<std::string> (*)(const std::string& text, const char* codePage);
+
+// The names the members are written under, one per entry in directory order.
+// A name flagged or valid as UTF-8, or carried by a matching Unicode Path
+// field, is taken as it is. Other names from Unix and the remaining systems
+// keep their bytes, so a Linux name that is not UTF-8 comes back as it was
+// packed. Names from MS-DOS and Windows are in the packing machine's code
+// page, one for the whole archive: Japanese (CP932) or Chinese (GBK) when
+// every such name is valid there and two-byte characters show beyond doubt
+// (wide decodes them; without it, and otherwise, code page 437, which has a
+// character for every byte). Control bytes other than NUL are shown as %XX,
+// so such a member still comes out under a readable name. Members with
+// different stored names never get one name: a later one that would keeps its
+// bytes above 0x7F as %XX.
+std::vector<std::string> MemberNamesOnDisk(const std::vector<zipformat::CentralEntry>& entries,
+                                           WideDecoder wide);
+
+enum class NameProblem {
+  kNone,
+  kNoName,            // empty, or a folder where a bare file name is needed
+  kLeavesFolder,      // absolute, a drive prefix, a ".." part
+  kControlCharacter,  // NUL or another control byte
+};
+
+struct CheckedName {
+  // The path parts below the destination; an empty last part: a folder member.
+  std::vector<std::string> parts;
+  NameProblem problem = NameProblem::kNone;
+};
+
+// The one check of a member name (as MemberNamesOnDisk gives it) before
+// anything is written: only the bare name, or with usePathInfo the stored
+// folders too. "/" always separates parts, "\" only in names from MS-DOS and
+// Windows (backslashSeparates); elsewhere it is part of the name, as on Linux.
+// A name holding a control byte is refused whole: the kernel would end it at
+// a NUL, so what was checked would not be what is opened.
+CheckedName CheckMemberName(const std::string& name, bool usePathInfo, bool backslashSeparates);
+
+// The refusal in words, for the self-extractor's report.
+const char* NameProblemText(NameProblem problem);
 
 }  // namespace vorpa::zipit

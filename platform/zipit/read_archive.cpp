@@ -2,31 +2,58 @@
 
 #include "platform/zipit/archive_mends.h"
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/local_headers.h"
+#include "platform/zipit/member_names.h"
+#include "platform/zipit/rebuilt_directory_source.h"
+#include "platform/zipit/wide_code_pages.h"
 #include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
 
 std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const struct stat& st) {
-  uint64_t start = 0;
+  std::optional<zipformat::CentralDirectory> directory;
+  bool recovered = false;
   ArchiveMends mends;
   try {
     const zipformat::FileBytes bytes(path);
-    if (const auto index = zipformat::ReadDirectoryIndex(bytes)) {
-      start = index->archiveStart;
-      mends = FindMends(bytes, *index);
+    directory = zipformat::ReadCentralDirectory(bytes);
+    if (!directory || !directory->Complete()) {
+      directory = zipformat::RecoverFromLocalHeaders(bytes);
+      recovered = true;
+    } else {
+      mends = FindMends(bytes, *directory);
     }
   } catch (const std::exception&) {
     return nullptr;
   }
-  zip_source_t* source = mends.empty() ? zip_source_file_create(path.c_str(), start, -1, nullptr)
-                                       : MendedSource(path, start, mends, nullptr);
+  if (!directory) return nullptr;
+  zip_source_t* source = nullptr;
+  if (recovered) {
+    source = RebuiltDirectorySource(path, *directory);
+  } else if (mends.empty()) {
+    source = zip_source_file_create(path.c_str(), directory->archiveStart, -1, nullptr);
+  } else {
+    source = MendedSource(path, directory->archiveStart, mends, nullptr);
+  }
   if (source == nullptr) return nullptr;
   zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
   if (zip == nullptr) {
     zip_source_free(source);
     return nullptr;
   }
-  return std::unique_ptr<ReadArchive>(new ReadArchive(path, st, zip));
+  if (zip_get_num_entries(zip, 0) != static_cast<zip_int64_t>(directory->entries.size())) {
+    zip_discard(zip);
+    return nullptr;
+  }
+  return std::unique_ptr<ReadArchive>(
+      new ReadArchive(path, st, zip, std::move(directory->entries)));
+}
+
+ReadArchive::ReadArchive(std::string path, const struct stat& st, zip_t* zip,
+                         std::vector<zipformat::CentralEntry> entries)
+    : path_(std::move(path)), st_(st), zip_(zip), entries_(std::move(entries)) {
+  namesOnDisk_ = MemberNamesOnDisk(entries_, DecodeWithSystemConverter);
+  for (size_t i = 0; i < entries_.size(); ++i) byStoredName_.emplace(entries_[i].name, i);
 }
 
 std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip) {
@@ -50,21 +77,17 @@ bool ReadArchive::Matches(const std::string& path, const struct stat& st) const 
 }
 
 std::optional<zip_uint64_t> ReadArchive::Find(const std::string& storedName) {
-  if (byStoredName_.empty()) byStoredName_ = FirstIndexByName(zip_);
   const auto found = byStoredName_.find(storedName);
   if (found == byStoredName_.end()) return std::nullopt;
   return found->second;
 }
 
 std::string ReadArchive::NameOnDisk(zip_uint64_t index) const {
-  zip_uint8_t system = ZIP_OPSYS_UNIX;
-  zip_uint32_t attributes = 0;
-  zip_file_get_external_attributes(zip_, index, 0, &system, &attributes);
-  const bool codePage = system == ZIP_OPSYS_DOS || system == ZIP_OPSYS_OS_2 ||
-                        system == ZIP_OPSYS_WINDOWS_NTFS || system == ZIP_OPSYS_VFAT;
-  // Strict reading decodes code page 437 unless the UTF-8 flag is set.
-  const char* name = zip_get_name(zip_, index, codePage ? ZIP_FL_ENC_STRICT : ZIP_FL_ENC_RAW);
-  return name != nullptr ? name : "";
+  return namesOnDisk_[index];
+}
+
+bool ReadArchive::BackslashSeparates(zip_uint64_t index) const {
+  return zipformat::FromDosHost(entries_[index]);
 }
 
 }  // namespace vorpa::zipit

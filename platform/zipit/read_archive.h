@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
 
@@ -19,7 +22,8 @@ std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip);
 class ReadArchive {
  public:
   // nullptr when the file is no zip archive libzip can read. An archive behind
-  // a stub (our self-extractor) is read from its real start.
+  // a stub (our self-extractor) is read from its real start; one without a
+  // whole central directory, from the members its local headers still show.
   static std::unique_ptr<ReadArchive> Open(const std::string& path, const struct stat& st);
   ~ReadArchive();
   ReadArchive(const ReadArchive&) = delete;
@@ -30,20 +34,23 @@ class ReadArchive {
   zip_t* archive() const { return zip_; }
 
   // The first member whose stored name has exactly these bytes, whatever its
-  // encoding: callers hand back the names as the local headers list them.
+  // encoding: callers hand back the names as the central directory lists them.
   std::optional<zip_uint64_t> Find(const std::string& storedName);
-  // The name the member is written under. Names from DOS and Windows systems
-  // without the UTF-8 flag are code page 437 and are decoded to UTF-8; names
-  // from other systems keep their bytes, so a Linux name that is not valid
-  // UTF-8 comes back as it was packed.
+  // The name the member is written under (MemberNamesOnDisk).
   std::string NameOnDisk(zip_uint64_t index) const;
+  // Whether "\" separates folders in the member's name (written on MS-DOS or
+  // Windows).
+  bool BackslashSeparates(zip_uint64_t index) const;
 
  private:
-  ReadArchive(std::string path, const struct stat& st, zip_t* zip)
-      : path_(std::move(path)), st_(st), zip_(zip) {}
+  ReadArchive(std::string path, const struct stat& st, zip_t* zip,
+              std::vector<zipformat::CentralEntry> entries);
   std::string path_;
   struct stat st_;
   zip_t* zip_;
+  // The directory as our reader lists it, index for index with libzip's.
+  std::vector<zipformat::CentralEntry> entries_;
+  std::vector<std::string> namesOnDisk_;
   std::unordered_map<std::string, zip_uint64_t> byStoredName_;
 };
 

@@ -187,10 +187,11 @@ vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char
   if (reading == nullptr) return {kZipitDamaged, 0};
   const auto index = reading->Find(member);
   if (!index) return {kZipitDamaged, 0};
-  const auto parts = vorpa::zipit::SafeRelativeParts(reading->NameOnDisk(*index), usePathInfo);
-  if (!parts) return {kZipitUnsafeName, 0};
-  return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, *parts, overwrite,
-                                     action);
+  const auto checked = vorpa::zipit::CheckMemberName(reading->NameOnDisk(*index), usePathInfo,
+                                                     reading->BackslashSeparates(*index));
+  if (checked.problem != vorpa::zipit::NameProblem::kNone) return {kZipitUnsafeName, 0};
+  return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, checked.parts,
+                                     overwrite, action);
 }
 
 int16_t Result(bool ok) {

@@ -194,6 +194,27 @@ TEST_F(PegarZipTest, ANameHoldingASignatureDoesNotCostTheOtherMembers) {
   EXPECT_EQ(ReadText(dir / "ok.txt"), "fine\n");
 }
 
+// Three members counted by the end record, two central headers present: the
+// local headers still show all three, and they come out (unzip gives two),
+// yet the archive is told as damaged.
+TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
+  const std::string command =
+      "cd '" + dir.str() + "' && python3 '" FOREIGN_ARCHIVES_SCRIPT "' . > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::filesystem::create_directory(dir / "out");
+  t.host.folders = {dir / "out"};
+  EXPECT_FALSE(PegarZip(t.form, dir / "short_directory.zip"));
+  std::string tenTimes;
+  for (int i = 0; i < 10; ++i) tenTimes += "b.txt";
+  EXPECT_EQ(ReadText(dir / "out/b.txt"), tenTimes);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/a.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/c.txt"));
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].text,
+            dir / "short_directory.zip" + "\r\n The archive is damaged ! Files recovered: 3");
+  EXPECT_EQ(t.host.boxes[0].title, " Troubles !");
+}
+
 TEST_F(PegarZipTest, PackingRunsTheBarDownFromFull) {
   std::vector<std::string> files;
   for (const char* name : {"1", "2", "3", "4"}) {

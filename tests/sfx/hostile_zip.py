@@ -22,6 +22,7 @@ MEMBERS = [
     member("good.txt", b"good bytes\n" * 100),
     member("sub/inner.txt", b"inner\n"),
     member("../escape.txt"),
+    member("..@x/escaped.txt"),
     member("/tmp/vorpa-sfx-absolute.txt"),
     member("sub/../../up.txt"),
     member("C:\\windows\\drive.txt"),
@@ -48,6 +49,8 @@ def main(out):
     blob = open(out, "rb").read()
     blob = patch_central(blob, "bad-crc.txt", 16, 0x12345678)
     blob = patch_central(blob, "longer.txt", 24, 10)
+    # The kernel ends a name at a NUL: "..\0x" would be opened as "..".
+    blob = blob.replace(b"..@x/", b"..\0x/")
     open(out, "wb").write(blob)
 
 

@@ -106,13 +106,32 @@ TEST(SelfExtractorRun, AHostileArchiveWritesNothingOutsideItsFolder) {
   EXPECT_EQ(testing::ReadText(dir / "out/good.txt").size(), 1100u) << "the first one is kept";
   EXPECT_EQ(fs::status(dir / "out/setuid.sh").permissions() & fs::perms::set_uid, fs::perms::none);
   for (const char* told :
-       {"../escape.txt: a name outside the folder", "link: a link or device",
+       {"../escape.txt: a name outside the folder",
+        "..?x/escaped.txt: a name with control characters", "link: a link or device",
         "device: a link or device", "linkdir/through-link.txt: its folder cannot be made",
         "bad-crc.txt: damaged archive (CRC-32 differs)",
         "longer.txt: damaged archive (longer than stored)", "good.txt: already there, kept",
-        "3 of 13 files extracted"}) {
+        "3 of 14 files extracted"}) {
     EXPECT_NE(run.output.find(told), std::string::npos) << told << "\n" << run.output;
   }
+}
+
+TEST(SelfExtractorRun, ADirectoryShorterThanItsCountIsADamagedArchive) {
+  TempFolder dir;
+  ASSERT_EQ(Shell("cd " + Quoted(dir.str()) + " && python3 " FOREIGN_ARCHIVES_SCRIPT " .").status,
+            0);
+  Bytes exe = Stub();
+  const Bytes zip = ReadBytes(dir / "short_directory.zip");
+  exe.insert(exe.end(), zip.begin(), zip.end());
+  WriteBytes(dir / "t.exe", exe);
+  fs::permissions(dir / "t.exe", fs::perms(0755));
+  const Outcome run = Shell(Quoted(dir / "t.exe") + " " + Quoted(dir / "out") + " </dev/null");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("2 of 2 files extracted"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("The archive is damaged: its directory holds 2 of the 3 members"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST(SelfExtractorRun, WithoutAnArchiveItSaysSo) {

@@ -106,15 +106,16 @@ TEST(ZipDialogue, NoTwiceDoesNothing) {
   EXPECT_EQ(fs::directory_iterator(dir.str())->path().filename(), "archive.ZIP");
 }
 
-// No, then Yes: a file the zip engine gives nothing from is a failure the user
-// is told about: a file that is no archive under " Troubles !", a member that
-// could not be extracted by its name and reason.
+// No, then Yes: a file that is no archive, and an archive that lost its
+// directory, are failures the user is told about, under " Troubles !" (the
+// damaged one with what was recovered from it).
 TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   TempFolder dir;
   fs::create_directory(dir / "out");
   WriteText(dir / "notes.zip", "not an archive");
   {
-    // A member whose archive lost its central directory: listed, not extracted.
+    // A member whose archive lost its central directory: the archive is told
+    // as damaged, with what could be recovered from it.
     TestForm maker;
     WriteText(dir / "member.txt", "hello");
     maker.zip.SetFilename(dir / "cut");
@@ -126,12 +127,12 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
   }
   struct Case {
     const char* name;
-    std::string title;
-    std::string text;
+    const char* reason;
+    std::vector<std::string> extracted;
   };
-  for (const Case& c : {Case{"notes.zip", " Troubles !", dir / "notes.zip: not a zip archive"},
-                        Case{"cut.zip", " Something was wrong !",
-                             "1 File(s) not extracted !\r\nmember.txt: damaged data"}}) {
+  for (const Case& c :
+       {Case{"notes.zip", ": not a zip archive", {}},
+        Case{"cut.zip", "\r\n The archive is damaged ! Files recovered: 1", {"member.txt"}}}) {
     SCOPED_TRACE(c.name);
     TestForm t("ing");
     t.host.answers = {BoxAnswer::No, BoxAnswer::Yes};
@@ -140,9 +141,9 @@ TEST(ZipDialogue, AnArchiveThatGivesNothingIsReported) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_FALSE(outcome.endedAtOnce);
     ASSERT_FALSE(t.host.boxes.empty());
-    EXPECT_EQ(t.host.boxes.back().title, c.title);
-    EXPECT_EQ(t.host.boxes.back().text, c.text);
-    EXPECT_TRUE(fs::is_empty(dir / "out"));
+    EXPECT_EQ(t.host.boxes.back().title, " Troubles !");
+    EXPECT_EQ(t.host.boxes.back().text, dir / c.name + c.reason);
+    EXPECT_EQ(testing::Names(dir / "out"), c.extracted);
   }
 }
 

@@ -1,11 +1,12 @@
-// Listing real archives by their local headers.
+// Listing real archives: from the central directory, or by their local
+// headers when it is gone.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/local_headers.h"
 #include "tests/zipcomponent/archive_fixture.h"
-#include "zipcomponent/local_header_reader.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpazip {
@@ -48,16 +49,18 @@ TEST_F(ArchiveListing, DirectoryMembersTakeBlankPlacesInFileOrder) {
   EXPECT_EQ(events.updates, 2);
 }
 
-TEST_F(ArchiveListing, MembersFromAPipeAreAllListedWithTheirLocalFields) {
+TEST_F(ArchiveListing, MembersFromAPipeAreListedWithTheirDirectoryFields) {
   // Info-ZIP writing to a pipe, then Python streaming to an unseekable file:
-  // every member carries a data descriptor and sizes 0 in its local header.
+  // every member carries a data descriptor and sizes 0 in its local header;
+  // the central directory has the real ones.
   Write("a.txt", std::string(5000, 'a'));
   Write("b.txt", "bbbb");
   Shell("zip -q - a.txt b.txt | cat > piped.zip");
   EXPECT_EQ(List("piped.zip"), (Names{"a.txt", "b.txt"}));
-  EXPECT_EQ(zip.GetEntry(1).CompressedSize, 0);
-  EXPECT_EQ(zip.GetEntry(1).CRC32, 0);
+  EXPECT_EQ(zip.GetEntry(1).UncompressedSize, 5000);
+  EXPECT_GT(zip.GetEntry(1).CompressedSize, 0);
   EXPECT_NE(zip.GetEntry(1).Flag & 8, 0);
+  EXPECT_FALSE(zip.Damaged());
 
   // A stored member whose bytes hold a whole zip must not be taken for members.
   Python(
@@ -85,6 +88,12 @@ TEST_F(ArchiveListing, StreamedMembersWithoutADirectoryAreFoundByScanning) {
       "data = open('piped.zip', 'rb').read()\n"
       "open('cut.zip', 'wb').write(data[:data.find(b'PK\\x01\\x02')])\n");
   EXPECT_EQ(List("cut.zip"), (Names{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_TRUE(zip.Damaged());
+  // Their sizes and CRC-32s come from the descriptors: they extract whole.
+  Shell("mkdir out");
+  EXPECT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 3);
+  EXPECT_EQ(ReadBytes("out/a.txt"), std::string(3000, 'a'));
+  EXPECT_EQ(ReadBytes("out/c.txt"), "cc");
 }
 
 TEST_F(ArchiveListing, AStubInFrontIsSkippedThroughTheCentralDirectory) {
@@ -150,14 +159,14 @@ TEST(LocalHeaderWalk, HostileLengthsEndTheWalkWithWhatWasRead) {
       {"header cut short", good + std::string("PK\x03\x04\x14\x00", 6), 1},
       {"descriptor member, no directory, nothing after", good + Header(1, 0, 0, "b", 8) + "junk",
        2},
-      {"junk stepped over four bytes at a time", "abcd" + good, 1},
+      {"junk before the first header", "abc" + good, 1},
   };
   for (const auto& c : cases) {
-    size_t listed = 0;
     const vorpa::zipformat::MemoryBytes bytes(
         {reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()});
-    WalkLocalHeaders(bytes, [&](const LocalHeaderRecord&) { ++listed; });
-    EXPECT_EQ(listed, c.listed) << c.what;
+    const auto recovered = vorpa::zipformat::RecoverFromLocalHeaders(bytes);
+    ASSERT_TRUE(recovered) << c.what;
+    EXPECT_EQ(recovered->entries.size(), c.listed) << c.what;
   }
 }
 

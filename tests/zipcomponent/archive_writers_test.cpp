@@ -4,6 +4,7 @@
 // extracts byte-exact and the count is right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,69 @@ TEST_F(ArchiveWriters, OurOwnPackKeepsNamesThatAreNotUtf8) {
   ExpectExtracts(
       "own.zip",
       {{"a.txt", In("a.txt")}, {"b.bin", In("b.bin")}, {latin1, "bytes of a Latin-1 name"}});
+}
+
+// Every file in a folder (not below it), by name.
+Files FilesIn(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file())
+      files[entry.path().filename()] = vorpa::testing::ReadText(entry.path());
+  }
+  return files;
+}
+
+std::vector<std::string> Contents(const Files& files) {
+  std::vector<std::string> contents;
+  for (const auto& [name, bytes] : files) contents.push_back(bytes);
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+// Shapes that other writers make: extracted as the program extracts (every
+// member straight into one folder), each member that unzip -l lists comes out,
+// every file that unzip -j writes comes out with the same bytes (unzip itself
+// loses a Shift-JIS name whose second byte is a backslash), and the names read
+// as they were written.
+TEST_F(ArchiveWriters, ForeignShapesComeBackAsUnzipGivesThem) {
+  Shell("python3 '" FOREIGN_ARCHIVES_SCRIPT "' .");
+  Write("tree/dir/one.txt", "first of the folder");
+  Write("tree/dir/two.txt", std::string(3000, '2'));
+  Shell("cd tree && zip -q -r - dir | cat > ../folder_then_descriptors.zip");
+  const struct {
+    const char* archive;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"junk.zip", {"junk0.txt", "junk1.txt", "junk2.txt", "junk3.txt"}},
+      {"empty_first.zip", {"after.txt", "empty.txt", "last.txt"}},
+      {"folder_then_descriptors.zip", {"one.txt", "two.txt"}},
+      {"backslash.zip", {"x\\y.txt", "y.txt", "z.txt"}},
+      {"unicode_path.zip", {"plain.txt", "résumé ✓.txt"}},
+      {"shift_jis.zip", {"ソ.txt", "報告.txt", "表.txt"}},
+      {"gbk.zip", {"中文.txt", "文件.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::string ours = std::string("ours-") + c.archive;
+    const std::string theirs = std::string("unzip-") + c.archive;
+    Shell("mkdir " + ours + " " + theirs + " && (unzip -j -o -qq " + c.archive + " -d " + theirs +
+          " 2>/dev/null || true) && unzip -Z1 " + c.archive + " | grep -cv '/$' > listed.txt");
+    ZipUnzip zip;
+    zip.SetFilename(Path(c.archive));
+    EXPECT_FALSE(zip.Damaged());
+    const int32_t count = zip.Extract(zipDefault, false, true, Path(ours));
+    const Files got = FilesIn(Path(ours));
+    const Files want = FilesIn(Path(theirs));
+    EXPECT_EQ(count, std::stoi(ReadBytes("listed.txt")));
+    EXPECT_EQ(got.size(), static_cast<size_t>(count));
+    const auto gotContents = Contents(got);
+    for (const auto& bytes : Contents(want)) {
+      EXPECT_TRUE(std::binary_search(gotContents.begin(), gotContents.end(), bytes)) << bytes;
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : got) names.push_back(name);
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Text in the code pages that zip archives from other systems use, turned into
+// UTF-8, the encoding of file names here. Qt-free and small: the statically
+// linked self-extractor compiles it in.
+
+#include <string>
+
+namespace vorpa::zipformat {
+
+void AppendUtf8(std::string& out, char32_t c);
+
+// Whether text is well-formed UTF-8 (shortest forms, no surrogates).
+bool IsUtf8(const std::string& text);
+
+// Code page 437, the MS-DOS code page that zip names without the UTF-8 flag
+// are written in by default: every byte has a character.
+std::string Cp437ToUtf8(const std::string& text);
+
+}  // namespace vorpa::zipformat
