@@ -112,7 +112,6 @@ bool CortaONE(Form1& form, std::string& path) {
     const std::string base = FileNameOf(form.CurrentFile);
     DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
     const bool pack = form.CheckPack.checked;
-    DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
     if (pack) {
       const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
       const ScopedRemoval packedArchive(archive);

@@ -57,17 +57,21 @@ bool Fail(Form1& form, const std::string& file, const std::string& reason) {
   return false;
 }
 
+// An earlier run of the same name in larger numbers would make the new set
+// look incomplete to its join. Its pieces above the new last one go, up to the
+// first gap: what lies beyond a gap belongs to no set of this run's making.
+bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t count) {
+  for (int64_t number = count;; ++number) {
+    const std::string piece = ProPieceName(name, number);
+    if (!FileExists(piece)) return true;
+    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
+  }
+}
+
 }  // namespace
 
 std::string NumberedZipName(const std::string& zipName, int number) {
   return zipName.substr(0, zipName.size() - 4) + " (" + std::to_string(number) + ").zip";
-}
-
-void DeleteStalePieces(const std::string& name) {
-  ProbePieces([&](int k) {
-    const std::string piece = ProPieceName(name, k);
-    return FileExists(piece) && DeleteIfExists(piece);
-  });
 }
 
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
@@ -142,6 +146,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   if (!side.Create(sideName) || !side.Write(sideBytes.data(), sideBytes.size()) || !side.Finish()) {
     return Fail(form, sideName, side.ErrorText());
   }
+  if (!RemoveEarlierPiecesAbove(form, name, static_cast<int64_t>(pieces.size()))) return false;
   std::remove(pieces.front()->FinalPath().c_str());
   for (size_t k = pieces.size() - 1; k >= 1; --k) {
     if (!pieces[k]->Commit()) return Fail(form, pieces[k]->FinalPath(), pieces[k]->ErrorText());

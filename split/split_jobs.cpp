@@ -163,7 +163,6 @@ bool CutPacked(Form1& form, const std::string& archive, const Packing& packing) 
 
 bool SplitArchive(Form1& form, const std::string& archive, const Packing& packing) {
   DeleteStaleSelfExtractor(form, archive + ".exe");
-  DeleteStalePieces(archive);
   const bool ok = CutPacked(form, archive, packing);
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
@@ -221,7 +220,6 @@ bool PackAndCutFolder(Form1& form, const std::string& folder) {
   base = FileNameOf(base);
   DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
   std::string archive = JoinPath(form.OutputFolder, base + "_kel");
-  DeleteStalePieces(archive);
   const Packing packing = PackList(form, archive, false);
   const bool ok = CutPacked(form, archive, packing);
   if (ok) {
