@@ -10,6 +10,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
+#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -106,6 +107,37 @@ TEST(ListJob, FilesOfSeveralFoldersAskForTheFolderAndAreZipped) {
   EXPECT_TRUE(t.host.folders.empty());  // the destination was asked for
   EXPECT_TRUE(fs::exists(dir / "out/backup.zip"));
   EXPECT_FALSE(fs::exists(dir / "out/backup.rar"));
+}
+
+// Files of one name from several folders, one of them differing only in
+// letter case, each become a member of their own.
+TEST(ListJob, SameNamesFromSeveralFoldersAreAllPacked) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  const std::vector<std::string> files = {"a/x.bin", "b/x.bin", "b/X.BIN"};
+  for (size_t i = 0; i < files.size(); ++i) WriteRandom(dir / files[i], 100 + i);
+  TestForm t("ing");
+  for (const std::string& file : files) t.form.Lista1.push_back(dir / file);
+  t.form.JobMode = "pack";
+  t.host.inputs = {std::string("all")};
+  t.host.folders = {dir.str()};
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_NE(t.host.Texts().back().find("It have 3 files"), std::string::npos);
+
+  vorpazip::ZipUnzip zip;
+  zip.SetFilename(dir / "all.zip");
+  std::vector<std::string> members;
+  for (int32_t i = 1; i <= zip.GetEntryNum(); ++i) members.push_back(zip.GetEntry(i).Filename);
+  const std::vector<std::string> expected = {"x.bin", "b/x.bin", "b/X (2).BIN"};
+  EXPECT_EQ(members, expected);
+  fs::create_directory(dir / "out");
+  EXPECT_EQ(zip.Extract(vorpazip::zipDefault, true, false, dir / "out"), 3);
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(testing::ReadText(dir / ("out/" + expected[i])), testing::ReadText(dir / files[i]))
+        << files[i];
+  }
 }
 
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
