@@ -5,7 +5,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "platform/files/scoped_removal.h"
+#include "split/packing.h"
 #include "split/sfx_builder.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
@@ -23,22 +23,24 @@ void RestorePanel(Form1& form) {
   form.host.StateChanged();
 }
 
-// Packs the file into name (a zip archive without extension) through the zip
-// component; false when no archive came out. The archive is cut and removed
-// at once: the pieces, not it, are flushed to the disk.
-bool Pack(Form1& form, const std::string& archive) {
-  DeleteIfExists(archive);
-  form.vbZip.SetWorkingArchive(true);
-  try {
-    form.vbZip.SetFilename(archive);
-    form.vbZip.Add({form.CurrentFile}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
-  } catch (const vorpazip::ComponentError& error) {
-    form.host.MsgBox(error.what(), vbCritical, form.LoadMessage(43));
+// Packs the file into a working archive made for name (NAME_kel, no
+// extension) through the zip component and cuts it; a user's file at that
+// name stays. False when nothing came out.
+bool PackAndCut(Form1& form, const std::string& name) {
+  WorkingArchive archive;
+  if (!archive.Create(name)) {
+    form.host.ReportSystemError(name, archive.ErrorText());
+    return false;
   }
-  form.vbZip.SetWorkingArchive(false);
-  if (FileExists(archive)) return true;
-  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-  return false;
+  const Packing packing = PackFiles(form, {form.CurrentFile}, archive.path(), true);
+  if (!packing.error.empty()) form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
+  bool ok = false;
+  if (packing.made()) {
+    ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder);
+  } else {
+    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  }
+  return TellLeftOut(form, packing.leftOut) && ok;
 }
 
 }  // namespace
@@ -111,12 +113,8 @@ bool CortaONE(Form1& form, std::string& path) {
     BusyGuard busy(form.host);
     const std::string base = FileNameOf(form.CurrentFile);
     DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
-    const bool pack = form.CheckPack.checked;
-    if (pack) {
-      const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
-      const ScopedRemoval packedArchive(archive);
-      if (Pack(form, archive))
-        ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder, true);
+    if (form.CheckPack.checked) {
+      ok = PackAndCut(form, JoinPath(form.OutputFolder, base + "_kel"));
     } else {
       ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
     }

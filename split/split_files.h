@@ -13,6 +13,7 @@
 
 #include "core/form1.h"
 #include "platform/files/posix_file.h"
+#include "split/working_archive.h"
 
 namespace vorpa {
 
@@ -28,9 +29,13 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed);
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
+// A packed set cut from its working archive: the pieces take the archive's
+// name, and an archive that fits in one piece is kept as NAME.zip as above.
+bool SplitFiles(Form1& form, WorkingArchive& archive, int32_t pieceSize, const std::string& folder);
 
-// "report.doc.zip" numbered 2 → "report.doc (2).zip": the names an archive
-// takes when its own is held by a file the user keeps.
-std::string NumberedZipName(const std::string& zipName, int number);
+// "report.doc.zip" numbered 2 → "report.doc (2).zip" (the last four
+// characters, ".zip" or ".exe", stay at the end): the names an archive or a
+// self-extractor takes when its own is held by a file the user keeps.
+std::string NumberedName(const std::string& name, int number);
 
 }  // namespace vorpa

@@ -88,11 +88,17 @@ class OutputFile {
   // Puts the finished file under its final name; with Replace::kNo it fails
   // (EEXIST) rather than replace what is there.
   bool Commit(Replace replace = Replace::kYes);
+  // As Commit, under another name in the same folder.
+  bool CommitAs(const std::string& finalPath, Replace replace);
   void Discard();
 
   const std::string& FinalPath() const { return finalPath_; }
   // The hidden name of a file made by CreateNamed.
   std::string TempPath() const;
+  // A path by which this process reaches the file before Commit, to read it
+  // or to have a library write it in place: its /proc/self/fd entry while it
+  // has no name, else its hidden name. Empty when nothing is open.
+  std::string ReachPath() const;
   int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
 

@@ -206,9 +206,9 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
 }
 
-// What an earlier run left at the working archive's name is neither cut in
-// place of the new archive nor packed into it.
-TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
+// A file at NAME_kel is the user's: it is neither cut in place of the new
+// archive, nor packed into it, nor removed.
+TEST(ListJob, AFileAtTheArchiveNameIsNeitherCutNorRemoved) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
   WriteRandom(dir / "a", 3000);
@@ -222,8 +222,8 @@ TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
   for (const char* piece : {"a_kel.000", "a_kel.001", "a_kel.002"})
     joined += testing::ReadText(dir / piece);
   EXPECT_EQ(joined.substr(0, 4), std::string("PK\3\4", 4));
-  EXPECT_LT(joined.size(), 4000u) << "the 5000 stale bytes were cut";
-  EXPECT_FALSE(fs::exists(dir / "a_kel"));
+  EXPECT_LT(joined.size(), 4000u) << "the 5000 bytes at a_kel were cut";
+  EXPECT_EQ(fs::file_size(dir / "a_kel"), 5000u);
 }
 
 // A file at the pack job's archive name that is no zip archive is replaced
