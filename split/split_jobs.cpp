@@ -228,6 +228,7 @@ std::string GatherFolder(Form1& form) {
     {
       BusyGuard busy(form.host);
       form.Lista1.clear();
+      form.Lista1LeftOut.clear();
       AddFolderTree(form, folder, false);
     }
     if (!form.Lista1.empty()) return folder;
@@ -275,6 +276,7 @@ bool cortafolder_Click(Form1& form) {
   // The folder's files were the job's alone: left in the list they would
   // join the next list job unseen.
   form.Lista1.clear();
+  form.Lista1LeftOut.clear();
   RefreshTotals(form);
   form.FrmOpcEnabled = true;
   form.FrmOpcTop = FormState::kParkedOptionsTop;

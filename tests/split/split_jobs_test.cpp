@@ -3,6 +3,7 @@
 #include "split/split_jobs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,36 @@ TEST(ListJob, SameNamesFromSeveralFoldersAreAllPacked) {
     EXPECT_EQ(testing::ReadText(dir / ("out/" + expected[i])), testing::ReadText(dir / files[i]))
         << files[i];
   }
+}
+
+// A file gone since it was listed, or a pipe, is left out: the rest is packed
+// and cut, and the user learns how many were left out and why, as a failure.
+TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "c", 3000);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "a", dir / "gone", dir / "pipe", dir / "c"};
+  t.form.JobMode = "cortar";
+  t.form.PieceSize = 4096;
+  t.host.inputs = {std::string("set")};
+  t.host.folders = {dir.str()};
+  EXPECT_FALSE(cortar_dos_Click(t.form));
+  const std::vector<std::string> texts = t.host.Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "The file  " + dir / "set" + "  was processed  !");
+  EXPECT_EQ(texts.back(), "2 file(s) were left out. The first one:\r\n" + dir / "gone" +
+                              ": No such file or directory");
+  std::string joined;
+  for (const char* piece : {"set_kel.000", "set_kel.001"}) joined += testing::ReadText(dir / piece);
+  testing::WriteText(dir / "joined.zip", joined);
+  vorpazip::ZipUnzip zip;
+  zip.SetFilename(dir / "joined.zip");
+  ASSERT_EQ(zip.GetEntryNum(), 2);
+  EXPECT_EQ(zip.GetEntry(1).Filename, "a");
+  EXPECT_EQ(zip.GetEntry(2).Filename, "c");
 }
 
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
