@@ -171,6 +171,26 @@ TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
   EXPECT_EQ(zip.GetEntry(2).Filename, "c");
 }
 
+// The self-extracting pack goes through a working archive of its own: a
+// user's NAME.zip is neither added to nor removed.
+TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
+  if (!EngineInstalled() || !fs::exists(TestForm::SysDir() + "sfx.dll")) {
+    GTEST_SKIP() << "zip engine or stub not built";
+  }
+  TempFolder dir;
+  WriteRandom(dir / "report.doc", 2000);
+  testing::WriteText(dir / "report.doc.zip", "the user's notes");
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "report.doc"};
+  t.form.JobMode = "pack";
+  t.form.CheckSfx.checked = true;
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_EQ(testing::ReadText(dir / "report.doc.zip"), "the user's notes");
+  EXPECT_EQ(testing::Names(dir.str()),
+            (std::vector<std::string>{"report.doc", "report.doc.exe", "report.doc.zip"}));
+  EXPECT_EQ(t.host.boxes.size(), 1u);
+}
+
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
