@@ -31,6 +31,15 @@ bool EngineInstalled() {
   return fs::exists(TestForm::SysDir() + "libzipit.so");
 }
 
+// report.doc listed for a pack job beside report.doc.zip, a file of the
+// user's that is no archive.
+void ListReportBesideTheUsersNotes(const TempFolder& dir, TestForm& t) {
+  WriteRandom(dir / "report.doc", 2000);
+  testing::WriteText(dir / "report.doc.zip", "the user's notes");
+  t.form.Lista1 = {dir / "report.doc"};
+  t.form.JobMode = "pack";
+}
+
 TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
   struct Case {
     const char* what;
@@ -178,11 +187,8 @@ TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
     GTEST_SKIP() << "zip engine or stub not built";
   }
   TempFolder dir;
-  WriteRandom(dir / "report.doc", 2000);
-  testing::WriteText(dir / "report.doc.zip", "the user's notes");
   TestForm t("ing");
-  t.form.Lista1 = {dir / "report.doc"};
-  t.form.JobMode = "pack";
+  ListReportBesideTheUsersNotes(dir, t);
   t.form.CheckSfx.checked = true;
   ASSERT_TRUE(cortar_dos_Click(t.form));
   EXPECT_EQ(testing::ReadText(dir / "report.doc.zip"), "the user's notes");
@@ -284,11 +290,8 @@ TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
   for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
     SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     TempFolder dir;
-    WriteRandom(dir / "report.doc", 2000);
-    testing::WriteText(dir / "report.doc.zip", "the user's notes");
     TestForm t("ing");
-    t.form.Lista1 = {dir / "report.doc"};
-    t.form.JobMode = "pack";
+    ListReportBesideTheUsersNotes(dir, t);
     t.host.answers = {answer};
     ASSERT_TRUE(cortar_dos_Click(t.form));
     const std::string archive =
