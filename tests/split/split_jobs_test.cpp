@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/files/posix_file.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 #include "zipcomponent/zip_unzip.h"
@@ -261,6 +262,28 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   const std::string text = t.host.Texts().back();
   EXPECT_EQ(text.substr(0, text.find(" !")), "File was created " + upper);
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
+}
+
+// Where files cannot be unnamed, the working archive has a hidden name of
+// ours, and it goes with the job whether the archive is cut or kept whole.
+TEST(ListJob, AHiddenWorkingArchiveGoesWithTheJob) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  for (const int32_t pieceSize : {2048, 1 << 20}) {
+    SCOPED_TRACE(pieceSize);
+    TempFolder dir;
+    WriteRandom(dir / "a", 3000);
+    TestForm t("ing");
+    t.form.Lista1 = {dir / "a"};
+    t.form.JobMode = "cortar";
+    t.form.PieceSize = pieceSize;
+    OutputFile::UseNamedTemporaries(true);
+    const bool ok = cortar_dos_Click(t.form);
+    OutputFile::UseNamedTemporaries(false);
+    ASSERT_TRUE(ok);
+    const std::vector<std::string> cut = {"a", "a_kel.000", "a_kel.001", "a_kel.crc"};
+    const std::vector<std::string> whole = {"a", "a.zip"};
+    EXPECT_EQ(testing::Names(dir.str()), pieceSize == 2048 ? cut : whole);
+  }
 }
 
 // A file at NAME_kel is the user's: it is neither cut in place of the new
