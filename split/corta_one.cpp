@@ -8,7 +8,6 @@
 #include "split/packing.h"
 #include "split/sfx_builder.h"
 #include "split/split_files.h"
-#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -21,26 +20,6 @@ void RestorePanel(Form1& form) {
   form.FrmOpcEnabled = true;
   form.FrmOpcTop = FormState::kParkedOptionsTop;
   form.host.StateChanged();
-}
-
-// Packs the file into a working archive made for name (NAME_kel, no
-// extension) through the zip component and cuts it; a user's file at that
-// name stays. False when nothing came out.
-bool PackAndCut(Form1& form, const std::string& name) {
-  WorkingArchive archive;
-  if (!archive.Create(name)) {
-    form.host.ReportSystemError(name, archive.ErrorText());
-    return false;
-  }
-  const Packing packing = PackFiles(form, {form.CurrentFile}, archive.path(), true);
-  if (!packing.error.empty()) form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
-  bool ok = false;
-  if (packing.made()) {
-    ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder);
-  } else {
-    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-  }
-  return TellLeftOut(form, packing.leftOut) && ok;
 }
 
 }  // namespace
@@ -114,7 +93,10 @@ bool CortaONE(Form1& form, std::string& path) {
     const std::string base = FileNameOf(form.CurrentFile);
     DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
     if (form.CheckPack.checked) {
-      ok = PackAndCut(form, JoinPath(form.OutputFolder, base + "_kel"));
+      Packing packing;
+      ok = PackAndCut(form, {form.CurrentFile}, JoinPath(form.OutputFolder, base + "_kel"),
+                      form.OutputFolder, packing, true);
+      ok = TellLeftOut(form, packing.leftOut) && ok;
     } else {
       ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
     }

@@ -1,7 +1,10 @@
 #include "split/packing.h"
 
+#include "core/titles.h"
 #include "core/utility.h"
 #include "platform/files/posix_file.h"
+#include "split/split_files.h"
+#include "split/working_archive.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -25,6 +28,23 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
   // The working archive's path names a descriptor that closes with the job.
   if (working) form.vbZip.SetFilename({});
   return packing;
+}
+
+bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
+                const std::string& folder, Packing& packing, bool tellError) {
+  WorkingArchive archive;
+  if (!archive.Create(name)) {
+    form.host.ReportSystemError(name, archive.ErrorText());
+    return false;
+  }
+  packing = PackFiles(form, files, archive.path(), true);
+  if (tellError && !packing.error.empty()) {
+    form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
+  }
+  BusyGuard busy(form.host);
+  if (packing.made()) return SplitFiles(form, archive, form.PieceSize, folder);
+  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  return false;
 }
 
 bool TellLeftOut(Form1& form, const std::vector<FormState::LeftOut>& leftOut) {

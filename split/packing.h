@@ -23,6 +23,14 @@ struct Packing {
 Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
                   bool working);
 
+// Packs files into a working archive made for name (folder/NAME_kel) and
+// cuts it into folder: the archive never takes the name, so a user's file
+// there stays, and nothing of it outlives the job. packing tells what the
+// packing did; with tellError, an error raised beneath the component is shown
+// at once (under " Troubles !"), else it is left to the caller.
+bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
+                const std::string& folder, Packing& packing, bool tellError);
+
 // Tells, in one box, how many files were left out and the first one's path and
 // reason. true when none was.
 bool TellLeftOut(Form1& form, const std::vector<FormState::LeftOut>& leftOut);

@@ -146,26 +146,10 @@ void ReportPacked(Form1& form, const std::string& archive, const Packing& packin
                    vbInformation, kFixedTitle);
 }
 
-// Packs the list into a working archive made for name and cuts it into
-// name's folder: the archive never takes the name, so a user's file there
-// stays, and nothing of it outlives the job.
-bool PackAndCut(Form1& form, const std::string& name, Packing& packing) {
-  WorkingArchive archive;
-  if (!archive.Create(name)) {
-    form.host.ReportSystemError(name, archive.ErrorText());
-    return false;
-  }
-  packing = PackFiles(form, form.Lista1, archive.path(), true);
-  BusyGuard busy(form.host);
-  if (packing.made()) return SplitFiles(form, archive, form.PieceSize, FolderOf(name));
-  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-  return false;
-}
-
 bool SplitArchive(Form1& form, const std::string& archive) {
   DeleteStaleSelfExtractor(form, archive + ".exe");
   Packing packing;
-  const bool ok = PackAndCut(form, archive, packing);
+  const bool ok = PackAndCut(form, form.Lista1, archive, FolderOf(archive), packing, false);
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
     form.host.MsgBox(form.LoadMessage(33) + shown + form.LoadMessage(34), vbInformation,
@@ -252,7 +236,8 @@ bool PackAndCutFolder(Form1& form, const std::string& folder) {
   base = FileNameOf(base);
   DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
   Packing packing;
-  const bool ok = PackAndCut(form, JoinPath(form.OutputFolder, base + "_kel"), packing);
+  const bool ok = PackAndCut(form, form.Lista1, JoinPath(form.OutputFolder, base + "_kel"),
+                             form.OutputFolder, packing, false);
   if (ok) {
     form.host.MsgBox(form.LoadMessage(11) + folder + form.LoadMessage(12), vbInformation,
                      kFolderJobTitle);

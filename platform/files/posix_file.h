@@ -95,9 +95,10 @@ class OutputFile {
   const std::string& FinalPath() const { return finalPath_; }
   // The hidden name of a file made by CreateNamed.
   std::string TempPath() const;
-  // A path by which this process reaches the file before Commit, to read it
-  // or to have a library write it in place: its /proc/self/fd entry while it
-  // has no name, else its hidden name. Empty when nothing is open.
+  // A path by which this process reaches a file made by Create before
+  // Commit, to read it or to have a library write it in place: its
+  // /proc/self/fd entry while it has no name, else its hidden name. Empty when
+  // nothing is open.
   std::string ReachPath() const;
   int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
