@@ -74,6 +74,7 @@ void Form1::cancelar_Click() {
   Lista1Enabled = true;
   Lista1.clear();
   Lista2.clear();
+  Lista1LeftOut.clear();
   // Totals of a list that is gone would only mislead.
   lbl_cuantos = " 0";
   lbl_size = " 0";

@@ -51,6 +51,13 @@ struct FormState {
   CheckBoxState CheckSfx{false, true, false};
   std::vector<std::string> Lista1;
   std::vector<std::string> Lista2;
+  // What a gathering or the command line could not put into Lista1, with the
+  // system's reason (an errno value), for the job that packs the list to tell.
+  struct LeftOut {
+    std::string path;
+    int error = 0;
+  };
+  std::vector<LeftOut> Lista1LeftOut;
   // The totals under the work list, as shown.
   std::string lbl_cuantos = " 0";
   std::string lbl_size = " 0";

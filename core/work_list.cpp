@@ -94,7 +94,8 @@ class Listed {
   std::unordered_set<std::string> keys_;
 };
 
-// Walks every root, appending the files that listed (when given) lets in.
+// Walks every root, appending the files that listed (when given) lets in. A
+// folder that cannot be read is noted for the job to tell.
 void Gather(Form1& form, Gathering& gathering, FolderWalk& walk, Listed* listed) {
   for (std::vector<WalkedFile> files; walk.Next(files);) {
     for (WalkedFile& file : files) {
@@ -103,6 +104,9 @@ void Gather(Form1& form, Gathering& gathering, FolderWalk& walk, Listed* listed)
       gathering.AddBytes(file.size);
     }
     gathering.Tick();
+  }
+  for (const FolderWalk::Unread& folder : walk.unread()) {
+    form.Lista1LeftOut.push_back({folder.path, folder.error});
   }
 }
 

@@ -5,10 +5,9 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "platform/files/scoped_removal.h"
+#include "split/packing.h"
 #include "split/sfx_builder.h"
 #include "split/split_files.h"
-#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -21,24 +20,6 @@ void RestorePanel(Form1& form) {
   form.FrmOpcEnabled = true;
   form.FrmOpcTop = FormState::kParkedOptionsTop;
   form.host.StateChanged();
-}
-
-// Packs the file into name (a zip archive without extension) through the zip
-// component; false when no archive came out. The archive is cut and removed
-// at once: the pieces, not it, are flushed to the disk.
-bool Pack(Form1& form, const std::string& archive) {
-  DeleteIfExists(archive);
-  form.vbZip.SetWorkingArchive(true);
-  try {
-    form.vbZip.SetFilename(archive);
-    form.vbZip.Add({form.CurrentFile}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
-  } catch (const vorpazip::ComponentError& error) {
-    form.host.MsgBox(error.what(), vbCritical, form.LoadMessage(43));
-  }
-  form.vbZip.SetWorkingArchive(false);
-  if (FileExists(archive)) return true;
-  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-  return false;
 }
 
 }  // namespace
@@ -111,13 +92,11 @@ bool CortaONE(Form1& form, std::string& path) {
     BusyGuard busy(form.host);
     const std::string base = FileNameOf(form.CurrentFile);
     DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
-    const bool pack = form.CheckPack.checked;
-    DeleteStalePieces(JoinPath(form.OutputFolder, base + (pack ? "_kel" : "")));
-    if (pack) {
-      const std::string archive = JoinPath(form.OutputFolder, base + "_kel");
-      const ScopedRemoval packedArchive(archive);
-      if (Pack(form, archive))
-        ok = SplitFiles(form, archive, form.PieceSize, form.OutputFolder, true);
+    if (form.CheckPack.checked) {
+      Packing packing;
+      ok = PackAndCut(form, {form.CurrentFile}, JoinPath(form.OutputFolder, base + "_kel"),
+                      form.OutputFolder, packing, true);
+      ok = TellLeftOut(form, packing.leftOut) && ok;
     } else {
       ok = SplitFiles(form, form.CurrentFile, form.PieceSize, form.OutputFolder, false);
     }

@@ -8,10 +8,10 @@
 
 #include "core/titles.h"
 #include "core/utility.h"
-#include "core/work_list.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "split/split_files.h"
 
 namespace vorpa {
 namespace {
@@ -35,7 +35,7 @@ std::vector<char> ReadStub(const std::string& path) {
 // Writes stub + archive to exe whole, or reports the system error and writes
 // nothing.
 bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::string& archive,
-                        const std::string& exe) {
+                        const std::string& exe, Replace replace) {
   InputFile in;
   if (!in.Open(archive)) {
     form.host.ReportSystemError(archive, in.ErrorText());
@@ -52,7 +52,7 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
     }
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
   }
-  if (!ok || !out.Finish() || !out.Commit()) {
+  if (!ok || !out.Finish() || !out.Commit(replace)) {
     form.host.ReportSystemError(exe, out.ErrorText());
     return false;
   }
@@ -94,25 +94,32 @@ std::string SelfExtractorName(const std::string& archive) {
   return archive + ".exe";
 }
 
-bool BuildSelfExtractor(Form1& form, const std::string& archive) {
+bool BuildSelfExtractor(Form1& form, const std::string& source, const std::string& archive,
+                        int32_t count, int64_t bytes) {
   const std::vector<char> stub = ReadStub(SfxStubPath(form));
   if (stub.empty()) {
     form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
     return false;
   }
-  const std::string exe = SelfExtractorName(archive);
+  const std::string wanted = SelfExtractorName(archive);
+  std::string exe = wanted;
+  Replace replace = Replace::kNo;
+  if (FileAttributes(wanted) >= 0) {
+    if (FileExists(wanted) && form.ConfirmOverwrite(wanted)) {
+      replace = Replace::kYes;
+    } else {
+      for (int number = 2; FileAttributes(exe) >= 0; ++number) exe = NumberedName(wanted, number);
+    }
+  }
   {
     BusyGuard busy(form.host);
-    if (!WriteSelfExtractor(form, stub, archive, exe)) {
+    if (!WriteSelfExtractor(form, stub, source, exe, replace)) {
       form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
       return false;
     }
-    if (exe != archive) DeleteIfExists(archive);
   }
-  const int64_t total = ListedBytes(form.Lista1);
   form.host.MsgBox(form.LoadMessage(29) + ToUpper(exe) + " !\r\n\r\n" + form.LoadMessage(30) +
-                       Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size()))) +
-                       form.LoadMessage(31) + SizeText(total),
+                       Trim(ThousandsText(count)) + form.LoadMessage(31) + SizeText(bytes),
                    vbInformation, kFixedTitle);
   return true;
 }

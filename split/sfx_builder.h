@@ -23,10 +23,14 @@ void DeleteStaleSelfExtractor(const Form1& form, const std::string& exe);
 // any other name gets ".exe" appended.
 std::string SelfExtractorName(const std::string& archive);
 
-// Makes the executable from the packed archive and tells the user; true when
-// it was made. The executable is complete on disk (mode 0755) before the
-// archive is removed, so a failure keeps the archive. Without the stub the
-// user is told that the file cannot be found, and the archive stays.
-bool BuildSelfExtractor(Form1& form, const std::string& archive);
+// Makes the executable named after archive (SelfExtractorName) from the
+// packed archive at source and tells the user, with the count and bytes of
+// the packed files; true when it was made. A file already at that name is
+// replaced only when the user agrees; otherwise the executable takes the first
+// free name NAME (2).exe, … which the message names. The executable appears
+// whole (mode 0755) or not at all. Without the stub the user is told that the
+// file cannot be found.
+bool BuildSelfExtractor(Form1& form, const std::string& source, const std::string& archive,
+                        int32_t count, int64_t bytes);
 
 }  // namespace vorpa

@@ -21,26 +21,24 @@ namespace {
 // piece size, and each chunk is summed while it is in memory.
 constexpr size_t kChunk = 4u << 20;
 
-// The archive becomes NAME.zip. A file already there is replaced only when the
-// user agrees; otherwise, and when something other than a file stands there,
-// the archive takes the first free name NAME (2).zip, NAME (3).zip, … which
-// the message then names.
-bool KeepsWholeArchive(Form1& form, const std::string& source) {
-  const std::string zipName = source.substr(0, source.size() - 4) + ".zip";
+// Gives a packed archive that fits in one piece the name as: 0, or the errno
+// value (EEXIST when something stands there and replace is Replace::kNo).
+using KeepWhole = std::function<int(const std::string& as, Replace replace)>;
+
+// The archive becomes NAME.zip, NAME being the set's name without "_kel". A
+// file already there is replaced only when the user agrees; otherwise, and
+// when something other than a file stands there, the archive takes the first
+// free name NAME (2).zip, NAME (3).zip, … which the message then names.
+bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& keep) {
+  const std::string zipName = name.substr(0, name.size() - 4) + ".zip";
   std::string kept = zipName;
-  // A working archive is written without waiting for the disk, because it is
-  // normally cut and removed; kept whole, it becomes the user's file.
-  if (const int error = SyncFile(source); error != 0) {
-    form.host.ReportSystemError(source, SystemErrorText(error));
-    return false;
-  }
-  int error = MoveWithoutReplacing(source, kept);
+  int error = keep(kept, Replace::kNo);
   if (error == EEXIST && FileExists(zipName) && form.ConfirmOverwrite(zipName)) {
-    error = std::rename(source.c_str(), zipName.c_str()) == 0 ? 0 : errno;
+    error = keep(zipName, Replace::kYes);
   }
   for (int number = 2; error == EEXIST; ++number) {
-    kept = NumberedZipName(zipName, number);
-    error = MoveWithoutReplacing(source, kept);
+    kept = NumberedName(zipName, number);
+    error = keep(kept, Replace::kNo);
   }
   if (error != 0) {
     form.host.ReportSystemError(kept, SystemErrorText(error));
@@ -57,35 +55,29 @@ bool Fail(Form1& form, const std::string& file, const std::string& reason) {
   return false;
 }
 
-}  // namespace
-
-std::string NumberedZipName(const std::string& zipName, int number) {
-  return zipName.substr(0, zipName.size() - 4) + " (" + std::to_string(number) + ").zip";
+// An earlier run of the same name in larger numbers would make the new set
+// look incomplete to its join. Its pieces above the new last one go, up to the
+// first gap: what lies beyond a gap belongs to no set of this run's making.
+bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t count) {
+  for (int64_t number = count;; ++number) {
+    const std::string piece = ProPieceName(name, number);
+    if (!FileExists(piece)) return true;
+    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
+  }
 }
 
-void DeleteStalePieces(const std::string& name) {
-  ProbePieces([&](int k) {
-    const std::string piece = ProPieceName(name, k);
-    return FileExists(piece) && DeleteIfExists(piece);
-  });
-}
-
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
-                const std::string& folder, bool packed) {
-  return SplitFiles(form, source, pieceSize, folder, packed,
-                    [] { return std::make_unique<OutputFile>(); });
-}
-
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
-                const std::string& folder, bool packed, const OutputFileFactory& outputs) {
+// Cuts source into pieces named after setName; keep, for a packed archive,
+// names it whole when it fits in one piece.
+bool Cut(Form1& form, const std::string& source, const std::string& setName, int32_t pieceSize,
+         const std::string& folder, const KeepWhole* keep, const OutputFileFactory& outputs) {
   InputFile in;
   if (!in.Open(source)) return Fail(form, source, in.ErrorText());
   const int64_t length = in.Size();
   if (length < 0) return Fail(form, source, in.ErrorText());
   if (pieceSize <= 0 || length <= pieceSize) {
-    if (packed && pieceSize > 0) {
+    if (keep != nullptr && pieceSize > 0) {
       in.Close();
-      return KeepsWholeArchive(form, source);
+      return KeepsWholeArchive(form, setName, *keep);
     }
     form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
     return false;
@@ -93,7 +85,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   in.AdviseSequential();
   form.ShowPercent(0);
 
-  const std::string name = JoinPath(folder, FileNameOf(source));
+  const std::string name = JoinPath(folder, FileNameOf(setName));
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;
@@ -142,6 +134,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   if (!side.Create(sideName) || !side.Write(sideBytes.data(), sideBytes.size()) || !side.Finish()) {
     return Fail(form, sideName, side.ErrorText());
   }
+  if (!RemoveEarlierPiecesAbove(form, name, static_cast<int64_t>(pieces.size()))) return false;
   std::remove(pieces.front()->FinalPath().c_str());
   for (size_t k = pieces.size() - 1; k >= 1; --k) {
     if (!pieces[k]->Commit()) return Fail(form, pieces[k]->FinalPath(), pieces[k]->ErrorText());
@@ -152,6 +145,40 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
   }
   SyncFolder(FolderOf(name));
   return true;
+}
+
+}  // namespace
+
+std::string NumberedName(const std::string& name, int number) {
+  return name.substr(0, name.size() - 4) + " (" + std::to_string(number) + ")" +
+         name.substr(name.size() - 4);
+}
+
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed) {
+  return SplitFiles(form, source, pieceSize, folder, packed,
+                    [] { return std::make_unique<OutputFile>(); });
+}
+
+bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+                const std::string& folder, bool packed, const OutputFileFactory& outputs) {
+  // Made without waiting for the disk, as it is normally cut and removed;
+  // kept whole, it becomes the user's file and must reach the disk first.
+  const KeepWhole keep = [&source](const std::string& as, Replace replace) {
+    if (const int error = SyncFile(source); error != 0) return error;
+    if (replace == Replace::kNo) return MoveWithoutReplacing(source, as);
+    return std::rename(source.c_str(), as.c_str()) == 0 ? 0 : errno;
+  };
+  return Cut(form, source, source, pieceSize, folder, packed ? &keep : nullptr, outputs);
+}
+
+bool SplitFiles(Form1& form, WorkingArchive& archive, int32_t pieceSize,
+                const std::string& folder) {
+  const KeepWhole keep = [&archive](const std::string& as, Replace replace) {
+    return archive.Keep(as, replace) ? 0 : archive.Error();
+  };
+  return Cut(form, archive.path(), archive.name(), pieceSize, folder, &keep,
+             [] { return std::make_unique<OutputFile>(); });
 }
 
 }  // namespace vorpa

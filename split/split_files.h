@@ -3,6 +3,8 @@
 // pieceSize bytes (NAME.000, NAME.001, …) and writes the checksum side file
 // NAME.crc. The pieces are written under temporary names and appear under
 // their final names only once the whole set, side file included, is on disk.
+// Pieces of an earlier run above the new last piece are removed first, up to
+// the first missing number, so the new set is whole in its join's eyes.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "core/form1.h"
 #include "platform/files/posix_file.h"
+#include "split/working_archive.h"
 
 namespace vorpa {
 
@@ -26,13 +29,13 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed);
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
+// A packed set cut from its working archive: the pieces take the archive's
+// name, and an archive that fits in one piece is kept as NAME.zip as above.
+bool SplitFiles(Form1& form, WorkingArchive& archive, int32_t pieceSize, const std::string& folder);
 
-// "report.doc.zip" numbered 2 → "report.doc (2).zip": the names an archive
-// takes when its own is held by a file the user keeps.
-std::string NumberedZipName(const std::string& zipName, int number);
-
-// Deletes the pieces NAME.001 onwards of an earlier run, probing as the
-// joiners do; NAME.000 is always rewritten by the split itself.
-void DeleteStalePieces(const std::string& name);
+// "report.doc.zip" numbered 2 → "report.doc (2).zip" (the last four
+// characters, ".zip" or ".exe", stay at the end): the names an archive or a
+// self-extractor takes when its own is held by a file the user keeps.
+std::string NumberedName(const std::string& name, int number);
 
 }  // namespace vorpa

@@ -11,9 +11,10 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "platform/files/scoped_removal.h"
+#include "split/packing.h"
 #include "split/sfx_builder.h"
 #include "split/split_files.h"
+#include "split/working_archive.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -88,11 +89,6 @@ std::string ArchiveName(Form1& form, bool pack) {
   return name;
 }
 
-struct Packing {
-  bool made = false;
-  std::string error;  // the description of an error raised while packing
-};
-
 // Packing adds to an archive already at the name. Something there that lists
 // no member is no archive to add to: it is replaced only when the user agrees
 // to the overwrite question, else the archive takes a free name. Throws
@@ -107,35 +103,27 @@ std::string ArchiveToAddTo(Form1& form, const std::string& archive) {
     if (form.ConfirmOverwrite(archive) && DeleteIfExists(archive)) return archive;
   }
   std::string free = archive;
-  for (int number = 2; FileAttributes(free) >= 0; ++number) free = NumberedZipName(archive, number);
+  for (int number = 2; FileAttributes(free) >= 0; ++number) free = NumberedName(archive, number);
   return free;
 }
 
-// A packed set's working archive is ours: whatever an earlier run left at its
-// name is removed first, never packed into the new set nor cut in its place.
-// A pack job's archive may be the user's own; see ArchiveToAddTo.
-Packing PackList(Form1& form, std::string& archive, bool pack) {
-  BusyGuard busy(form.host);
-  Packing packing;
-  int32_t added = 0;
-  // A set's archive is cut and removed at once: the pieces, not it, are
-  // flushed to the disk.
-  form.vbZip.SetWorkingArchive(!pack);
+// A pack job's archive may be the user's own, to add to; see ArchiveToAddTo.
+Packing PackIntoNamed(Form1& form, std::string& archive) {
   try {
-    if (pack) {
-      archive = ArchiveToAddTo(form, archive);
-    } else {
-      DeleteIfExists(archive);
-    }
-    form.vbZip.SetFilename(archive);
-    added =
-        form.vbZip.Add(form.Lista1, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+    archive = ArchiveToAddTo(form, archive);
   } catch (const vorpazip::ComponentError& error) {
-    packing.error = error.what();
+    Packing refused;
+    refused.error = error.what();
+    return refused;
   }
-  form.vbZip.SetWorkingArchive(false);
-  packing.made = added > 0 && FileExists(archive);
-  return packing;
+  return PackFiles(form, form.Lista1, archive, false);
+}
+
+// What the list's gathering left out, then what the packing did.
+std::vector<FormState::LeftOut> AllLeftOut(const Form1& form, const Packing& packing) {
+  std::vector<FormState::LeftOut> all = form.Lista1LeftOut;
+  all.insert(all.end(), packing.leftOut.begin(), packing.leftOut.end());
+  return all;
 }
 
 void ReportFailure(Form1& form, const Packing& packing) {
@@ -143,28 +131,25 @@ void ReportFailure(Form1& form, const Packing& packing) {
                    form.LoadMessage(15));
 }
 
-void ReportPacked(Form1& form, const std::string& archive) {
-  const int64_t total = ListedBytes(form.Lista1);
-  const std::string count = Trim(ThousandsText(static_cast<int64_t>(form.Lista1.size())));
+// The bytes of the listed files that went into the archive.
+int64_t PackedBytes(const Form1& form, const Packing& packing) {
+  std::vector<std::string> leftOut;
+  for (const FormState::LeftOut& file : packing.leftOut) leftOut.push_back(file.path);
+  return ListedBytes(form.Lista1) - ListedBytes(leftOut);
+}
+
+void ReportPacked(Form1& form, const std::string& archive, const Packing& packing) {
+  const std::string count = Trim(ThousandsText(packing.added));
   form.host.MsgBox(form.LoadMessage(29) + ToUpper(archive) + " !\r\n\r\n" + form.LoadMessage(32) +
                        SizeText(FileLength(archive)) + "\r\n" + form.LoadMessage(30) + count +
-                       form.LoadMessage(31) + SizeText(total),
+                       form.LoadMessage(31) + SizeText(PackedBytes(form, packing)),
                    vbInformation, kFixedTitle);
 }
 
-// Cuts the packed archive into its folder; the archive itself never stays.
-bool CutPacked(Form1& form, const std::string& archive, const Packing& packing) {
-  BusyGuard busy(form.host);
-  const ScopedRemoval packedArchive(archive);
-  if (packing.made) return SplitFiles(form, archive, form.PieceSize, FolderOf(archive), true);
-  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
-  return false;
-}
-
-bool SplitArchive(Form1& form, const std::string& archive, const Packing& packing) {
+bool SplitArchive(Form1& form, const std::string& archive) {
   DeleteStaleSelfExtractor(form, archive + ".exe");
-  DeleteStalePieces(archive);
-  const bool ok = CutPacked(form, archive, packing);
+  Packing packing;
+  const bool ok = PackAndCut(form, form.Lista1, archive, FolderOf(archive), packing, false);
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
     form.host.MsgBox(form.LoadMessage(33) + shown + form.LoadMessage(34), vbInformation,
@@ -173,7 +158,36 @@ bool SplitArchive(Form1& form, const std::string& archive, const Packing& packin
   } else {
     ReportFailure(form, packing);
   }
-  return ok;
+  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
+}
+
+// The self-extracting form: the list packed into a working archive, which
+// becomes NAME.exe and goes; no NAME.zip of the user's is touched.
+bool PackSelfExtractor(Form1& form, const std::string& archive) {
+  WorkingArchive working;
+  if (!working.Create(archive)) {
+    form.host.ReportSystemError(archive, working.ErrorText());
+    return false;
+  }
+  const Packing packing = PackFiles(form, form.Lista1, working.path(), true);
+  bool ok = false;
+  if (packing.made()) {
+    ok = BuildSelfExtractor(form, working.path(), archive, packing.added,
+                            PackedBytes(form, packing));
+  } else {
+    ReportFailure(form, packing);
+  }
+  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
+}
+
+bool PackNamed(Form1& form, std::string archive) {
+  const Packing packing = PackIntoNamed(form, archive);
+  if (packing.made()) {
+    ReportPacked(form, archive, packing);
+  } else {
+    ReportFailure(form, packing);
+  }
+  return TellLeftOut(form, AllLeftOut(form, packing)) && packing.made();
 }
 
 // The folder to cut, asked until one is chosen (empty: the user gave up).
@@ -198,6 +212,7 @@ std::string GatherFolder(Form1& form) {
     {
       BusyGuard busy(form.host);
       form.Lista1.clear();
+      form.Lista1LeftOut.clear();
       AddFolderTree(form, folder, false);
     }
     if (!form.Lista1.empty()) return folder;
@@ -220,10 +235,9 @@ bool PackAndCutFolder(Form1& form, const std::string& folder) {
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   base = FileNameOf(base);
   DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
-  std::string archive = JoinPath(form.OutputFolder, base + "_kel");
-  DeleteStalePieces(archive);
-  const Packing packing = PackList(form, archive, false);
-  const bool ok = CutPacked(form, archive, packing);
+  Packing packing;
+  const bool ok = PackAndCut(form, form.Lista1, JoinPath(form.OutputFolder, base + "_kel"),
+                             form.OutputFolder, packing, false);
   if (ok) {
     form.host.MsgBox(form.LoadMessage(11) + folder + form.LoadMessage(12), vbInformation,
                      kFolderJobTitle);
@@ -231,7 +245,7 @@ bool PackAndCutFolder(Form1& form, const std::string& folder) {
   } else {
     form.host.MsgBox(form.LoadMessage(14), vbInformation, kFolderJobTitle);
   }
-  return ok;
+  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
 }
 
 }  // namespace
@@ -247,6 +261,7 @@ bool cortafolder_Click(Form1& form) {
   // The folder's files were the job's alone: left in the list they would
   // join the next list job unseen.
   form.Lista1.clear();
+  form.Lista1LeftOut.clear();
   RefreshTotals(form);
   form.FrmOpcEnabled = true;
   form.FrmOpcTop = FormState::kParkedOptionsTop;
@@ -280,22 +295,23 @@ bool cortar_dos_Click(Form1& form) {
   form.FraMasEnabled = false;
   form.Lista1Enabled = false;
   form.host.StateChanged();
-  if (form.Lista1.empty()) return Refuse(form, 23);
+  if (form.Lista1.empty()) {
+    const std::vector<FormState::LeftOut> leftOut = form.Lista1LeftOut;
+    Refuse(form, 23);
+    TellLeftOut(form, leftOut);
+    return false;
+  }
   const bool pack = form.JobMode == "pack";
-  std::string archive = ArchiveName(form, pack);
+  const std::string archive = ArchiveName(form, pack);
   if (archive.empty()) return false;
 
-  const Packing packing = PackList(form, archive, pack);
   bool ok = false;
   if (!pack) {
-    ok = SplitArchive(form, archive, packing);
-  } else if (packing.made && form.CheckSfx.checked) {
-    ok = BuildSelfExtractor(form, archive);
-  } else if (packing.made) {
-    ReportPacked(form, archive);
-    ok = true;
+    ok = SplitArchive(form, archive);
+  } else if (form.CheckSfx.checked) {
+    ok = PackSelfExtractor(form, archive);
   } else {
-    ReportFailure(form, packing);
+    ok = PackNamed(form, archive);
   }
   form.cancelar_Click();
   return ok;

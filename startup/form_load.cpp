@@ -1,6 +1,7 @@
 #include "startup/form_load.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/utility.h"
 #include "core/work_list.h"
@@ -71,6 +72,13 @@ JobOutcome ZipDialogue(Form1& form, const std::string& zip) {
   return JobOutcome::Quit(true);
 }
 
+// Why a path given on the command line is no file or folder to pack.
+int WhyNotPacked(const std::string& path) {
+  InputFile in;
+  if (in.Open(path)) return EINVAL;
+  return in.Error();
+}
+
 // The later-piece rules: a classic piece other than the first (NAME.3), a Pro
 // piece other than the first (NAME.004).
 bool IsLaterClassicPiece(const std::string& extension) {
@@ -87,10 +95,8 @@ JobOutcome RunCommandLineJob(Form1& form, const std::vector<std::string>& paths,
                              const std::string& shown) {
   try {
     form.host.MsgBox(shown, vbOKOnly, kProgramTitle);
-    std::vector<std::string> entries;
-    for (const std::string& path : paths) entries.push_back(LongName(path));
-    return entries.size() == 1 ? DispatchOne(form, entries.front())
-                               : DispatchSeveral(form, entries);
+    return paths.size() == 1 ? DispatchOne(form, LongName(paths.front()))
+                             : DispatchSeveral(form, paths);
   } catch (const EndAtOnce&) {
     return JobOutcome::AtOnce(false);
   } catch (const std::exception& error) {
@@ -139,15 +145,16 @@ JobOutcome DispatchOne(Form1& form, const std::string& entry) {
   return JobOutcome::Quit(CortaONE(form, t));
 }
 
-JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    const int attributes = FileAttributes(entry);
-    if (attributes == 16 || attributes == 17 || attributes == 18) {
-      form.Lista1.clear();
-      form.Lista2.clear();
+JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string entry = LongName(path);
+    const int attributes = entry.empty() ? -1 : FileAttributes(entry);
+    if (attributes >= 0 && (attributes & kFolderAttribute) != 0) {
       AddFolderTree(form, entry, false);
-    } else if ((attributes == 32 || attributes == 33 || attributes == 34) && FileExists(entry)) {
-      form.Lista1.push_back(LongName(entry));
+    } else if (attributes >= 0 && (attributes & kFileAttribute) != 0 && FileExists(entry)) {
+      form.Lista1.push_back(entry);
+    } else {
+      form.Lista1LeftOut.push_back({path, WhyNotPacked(path)});
     }
   }
   form.JobMode = "cortar";

@@ -22,8 +22,10 @@ std::string ShownPaths(const std::vector<std::string>& paths);
 // paths: the command-line arguments, each one whole path.
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths);
 
-// The one-argument rules and the several-arguments rule.
+// The one-argument rules (entry: the path's long form) and the several-paths
+// rule: every folder adds its files and every file itself to the list, in
+// order; any other path is left out, and the job names it with its reason.
 JobOutcome DispatchOne(Form1& form, const std::string& entry);
-JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& entries);
+JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& paths);
 
 }  // namespace vorpa

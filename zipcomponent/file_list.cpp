@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/files/path_names.h"
 #include "zipcomponent/name_pattern.h"
@@ -19,7 +20,6 @@ bool IsListedFile(const fs::path& path) {
 void AppendMatches(const std::string& item, std::vector<std::string>& result) {
   const std::string folder = vorpa::FolderOf(item);
   const std::string pattern = vorpa::FileNameOf(item);
-  if (pattern.find_first_of("*?") == std::string::npos) return;
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
@@ -35,15 +35,23 @@ void AppendMatches(const std::string& item, std::vector<std::string>& result) {
 
 }  // namespace
 
-std::vector<std::string> ExpandFileList(const std::vector<std::string>& files) {
-  std::vector<std::string> result;
+std::vector<std::string> ExpandFileList(const std::vector<std::string>& files,
+                                        std::vector<std::string>* unmatched) {
+  std::vector<std::string> found;
   for (const auto& item : files) {
     const std::string name = vorpa::FileNameOf(item);
-    if (!name.empty() && name.front() != '.' && IsListedFile(item)) {
-      result.push_back(item);
-    } else if (!name.empty()) {
-      AppendMatches(item, result);
+    if (!name.empty() && IsListedFile(item)) {
+      found.push_back(item);
+    } else if (name.find_first_of("*?") != std::string::npos) {
+      AppendMatches(item, found);
+    } else if (unmatched != nullptr) {
+      unmatched->push_back(item);
     }
+  }
+  std::vector<std::string> result;
+  std::unordered_set<std::string> listed;
+  for (auto& path : found) {
+    if (listed.insert(path).second) result.push_back(std::move(path));
   }
   return result;
 }

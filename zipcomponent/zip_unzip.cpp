@@ -13,8 +13,10 @@
 
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
+#include "platform/files/posix_file.h"
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/local_headers.h"
+#include "platform/zipit/member_names.h"
 #include "platform/zipit/zip_directory.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -52,6 +54,14 @@ auto FromEngine(Call call) {
   } catch (const vorpa::zipit::EngineMissing& missing) {
     throw ComponentError(missing.number(), missing.what());
   }
+}
+
+// Why a named file cannot be packed: the system's errno, EINVAL for a pipe,
+// socket or device.
+int OpenError(const std::string& path) {
+  vorpa::InputFile in;
+  if (in.Open(path)) return 0;
+  return in.Error() == vorpa::kNotRegularFile ? EINVAL : in.Error();
 }
 
 ComponentError AccessError(const std::string& path, const std::system_error& error) {
@@ -158,24 +168,32 @@ std::string ZipUnzip::ConvertBytesToString(int32_t bytes) const {
 int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
                       bool /*recurseSubFolders*/, bool useDOS83, ZipLevel compressionLevel) {
   // A zero-length file is no archive yet: the engine starts a new one. Anything
-  // longer is left for the engine to add to (or to refuse), never deleted.
+  // longer is left for the engine to add to (or to refuse), never deleted. An
+  // unnamed working archive has no name to remove.
   struct stat st {};
   if (entries_.empty() && ::stat(filename_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      st.st_size == 0) {
+      st.st_size == 0 && st.st_nlink > 0) {
     ::unlink(filename_.c_str());
   }
-  const auto list = ExpandFileList(files);
+  addFailures_.clear();
+  std::vector<std::string> unmatched;
+  const auto list = ExpandFileList(files, &unmatched);
+  for (const auto& item : unmatched) addFailures_.push_back({item, OpenError(item)});
+  const auto names =
+      storePathInfo ? std::vector<std::string>() : vorpa::zipit::DistinctMemberNames(list);
   const auto n = static_cast<int32_t>(list.size());
   int32_t successes = 0;
   bool engineCalled = false;
   vorpa::zipit::SetProgressHandlerFn setProgress = nullptr;
   try {
     for (int32_t i = 1; i <= n; ++i) {
-      const std::string& file = list[static_cast<size_t>(i - 1)];
+      const auto at = static_cast<size_t>(i - 1);
+      const std::string& file = list[at];
       adding_ = {i, n, vorpa::FileNameOf(file)};
       Events().OnZipProgress(ProgressPercent(i, n), adding_.name);
       Events().DoEvents();
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });
+      const auto addFileAs = FromEngine([&] { return Engine().AddFileAs(); });
       if (i == 1) {
         // The engine reports on a large file while it compresses it.
         setProgress = Engine().SetProgressHandler();
@@ -186,9 +204,15 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
       const int16_t narrowAction = Narrow(action);
       const int16_t level = Narrow(compressionLevel);
       engineCalled = true;
-      if (addFile(filename_.c_str(), file.c_str(), Flag(storePathInfo), Flag(useDOS83),
-                  narrowAction, level) != 0) {
+      errno = 0;
+      const int16_t added =
+          storePathInfo
+              ? addFile(filename_.c_str(), file.c_str(), kYes, Flag(useDOS83), narrowAction, level)
+              : addFileAs(filename_.c_str(), file.c_str(), names[at].c_str(), narrowAction, level);
+      if (added != 0) {
         ++successes;
+      } else {
+        addFailures_.push_back({file, errno});
       }
     }
   } catch (...) {

@@ -140,6 +140,13 @@ class VORPAZIP_API ZipUnzipEvents {
   virtual void DoEvents() {}
 };
 
+// A file that Add could not pack, with the system's reason: an errno value, or
+// 0 when the engine gave none.
+struct AddFailure {
+  std::string file;
+  int error = 0;
+};
+
 class VORPAZIP_API ZipUnzip {
  public:
   ZipUnzip();
@@ -174,11 +181,18 @@ class VORPAZIP_API ZipUnzip {
   std::string ConvertBytesToString(int32_t bytes) const;
 
   // Packs the files (paths or * ? patterns) into Filename, one engine call per
-  // file; RecurseSubFolders has no effect. Returns the number of files added,
-  // which OnZipComplete carries too. Throws ComponentError when the engine or
-  // one of its functions is missing, or on an Action or level beyond 16 bits.
+  // file; RecurseSubFolders has no effect. Without StorePathInfo no two files
+  // share a member: the first of a bare name keeps it, later ones keep their
+  // folders below the deepest folder they all share (DistinctMemberNames).
+  // Returns the number of files added, which OnZipComplete carries too; the
+  // files left out are in AddFailures(). Throws ComponentError when the engine
+  // or one of its functions is missing, or on an Action or level beyond 16 bits.
   int32_t Add(const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
               bool recurseSubFolders, bool useDOS83, ZipLevel compressionLevel);
+  // The files the last Add named but could not pack (gone, unreadable, no
+  // regular file), in their order. A failed write of the whole archive is no
+  // file's failure: Add then returns 0.
+  const std::vector<AddFailure>& AddFailures() const { return addFailures_; }
   // Whether the archives Add writes are working archives that the caller reads
   // back once and removes (a packed set's archive before it is cut): they are
   // not waited on to reach the disk. Off at the start.
@@ -237,6 +251,7 @@ class VORPAZIP_API ZipUnzip {
   bool damaged_ = false;
   bool workingArchive_ = false;
   std::vector<SkippedMember> skipped_;
+  std::vector<AddFailure> addFailures_;
   // The file being added, for progress inside the engine's work on it.
   struct AddingFile {
     int32_t place = 0;  // 1-based; 0 outside the per-file loop

@@ -46,7 +46,10 @@ bool FolderWalk::StartNextFolder() {
     FileDescriptor dir(::open(folder.path.c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.root ? 0 : O_NOFOLLOW)));
     struct stat st {};
-    if (!dir.valid() || ::fstat(dir.get(), &st) != 0) continue;
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0) {
+      unread_.push_back({folder.path, errno});
+      continue;
+    }
     if (!visited_.insert({st.st_dev, st.st_ino}).second) continue;
     std::vector<std::string> names = NamesIn(dir);
     reading_.emplace(Reading{std::move(dir), folder.path, std::move(names), 0});

@@ -39,6 +39,14 @@ class FolderWalk {
   // sizes the walk saw; false once the walk is over.
   bool Next(std::vector<WalkedFile>& files);
 
+  // A folder whose files could not be listed, with the errno value.
+  struct Unread {
+    std::string path;
+    int error;
+  };
+  // The folders met so far that could not be read, in the order met.
+  const std::vector<Unread>& unread() const { return unread_; }
+
  private:
   struct Queued {
     std::string path;
@@ -58,6 +66,7 @@ class FolderWalk {
   size_t next_ = 0;
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::optional<Reading> reading_;
+  std::vector<Unread> unread_;
 };
 
 }  // namespace vorpa

@@ -252,10 +252,20 @@ std::string OutputFile::TempPath() const {
   return tempName_.empty() ? std::string() : InFolder(tempName_);
 }
 
+std::string OutputFile::ReachPath() const {
+  if (unnamed_ && fd_.valid()) return "/proc/self/fd/" + std::to_string(fd_.get());
+  return TempPath();
+}
+
 bool OutputFile::LinkUnder(const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
   return ::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
          Fail(errno);
+}
+
+bool OutputFile::CommitAs(const std::string& finalPath, Replace replace) {
+  finalPath_ = finalPath;
+  return Commit(replace);
 }
 
 bool OutputFile::Commit(Replace replace) {

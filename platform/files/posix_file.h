@@ -107,11 +107,18 @@ class OutputFile {
   // taken when they were asked: EEXIST when any other file stands at the
   // final name.
   bool CommitReplacingOnly(const StandingFile& agreed);
+  // As Commit, under another name in the same folder.
+  bool CommitAs(const std::string& finalPath, Replace replace);
   void Discard();
 
   const std::string& FinalPath() const { return finalPath_; }
   // The hidden name of a file made by CreateNamed.
   std::string TempPath() const;
+  // A path by which this process reaches a file made by Create before
+  // Commit, to read it or to have a library write it in place: its
+  // /proc/self/fd entry while it has no name, else its hidden name. Empty when
+  // nothing is open.
+  std::string ReachPath() const;
   int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
 

@@ -1,9 +1,11 @@
 #include "platform/zipit/durable_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
@@ -28,6 +30,7 @@ class ArchiveFile {
       if (::stat(path_.c_str(), &st) == 0) {
         modified_ = st.st_mtime;
         mode_ = st.st_mode & 0777;  // a replaced archive keeps its permissions
+        unnamed_ = st.st_nlink == 0;
       }
       return true;
     }
@@ -91,19 +94,21 @@ class ArchiveFile {
         return 0;
       case ZIP_SOURCE_BEGIN_WRITE:
         writes_.Reset();
+        if (unnamed_) return BeginInPlace();
         return out_.Create(path_, mode_) ? 0 : Failed(ZIP_ER_TMPOPEN, out_.Error());
       case ZIP_SOURCE_WRITE:
-        return writes_.Write(data, length) ? static_cast<zip_int64_t>(length)
-                                           : Failed(ZIP_ER_WRITE, out_.Error());
+        return Writes().Write(data, length) ? static_cast<zip_int64_t>(length)
+                                            : Failed(ZIP_ER_WRITE, WriteError());
       case ZIP_SOURCE_SEEK_WRITE: {
         const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
         if (seek == nullptr) return -1;
-        return writes_.Seek(seek->offset, seek->whence) ? 0 : Failed(ZIP_ER_SEEK, EINVAL);
+        return Writes().Seek(seek->offset, seek->whence) ? 0 : Failed(ZIP_ER_SEEK, EINVAL);
       }
       case ZIP_SOURCE_TELL_WRITE:
-        return static_cast<zip_int64_t>(writes_.Tell());
+        return static_cast<zip_int64_t>(Writes().Tell());
       case ZIP_SOURCE_COMMIT_WRITE:
-        if (!writes_.Flush()) return Failed(ZIP_ER_WRITE, out_.Error());
+        if (!Writes().Flush()) return Failed(ZIP_ER_WRITE, WriteError());
+        if (inPlace_.valid()) return EndInPlace();
         if (!(durable_ ? out_.Finish() : out_.Close()) || !out_.Commit()) {
           return Failed(ZIP_ER_RENAME, out_.Error());
         }
@@ -113,9 +118,11 @@ class ArchiveFile {
       case ZIP_SOURCE_ROLLBACK_WRITE:
         writes_.Reset();
         out_.Discard();
+        if (inPlace_.valid()) EndInPlace();
         return 0;
       case ZIP_SOURCE_REMOVE:
-        if (::unlink(path_.c_str()) != 0) return Failed(ZIP_ER_REMOVE, errno);
+        // An unnamed archive has no name to remove; it goes with its descriptor.
+        if (!unnamed_ && ::unlink(path_.c_str()) != 0) return Failed(ZIP_ER_REMOVE, errno);
         exists_ = false;
         return 0;
       case ZIP_SOURCE_ERROR:
@@ -128,8 +135,32 @@ class ArchiveFile {
     }
   }
 
+  // An unnamed archive (reached through its /proc/self/fd entry) has no name
+  // that a finished copy could take: it is written where it stands, once,
+  // from empty, since nothing else could be read from it while it is written.
+  zip_int64_t BeginInPlace() {
+    if (in_.Size() != 0) return Failed(ZIP_ER_TMPOPEN, EBUSY);
+    FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return Failed(ZIP_ER_TMPOPEN, errno);
+    inPlace_ = std::move(fd);
+    inPlaceWrites_.emplace(inPlace_.get());
+    return 0;
+  }
+
+  zip_int64_t EndInPlace() {
+    inPlaceWrites_.reset();
+    const int error = inPlace_.Close();
+    return error == 0 ? 0 : Failed(ZIP_ER_WRITE, error);
+  }
+
+  GatheredWrites& Writes() { return inPlaceWrites_ ? *inPlaceWrites_ : writes_; }
+  int WriteError() const { return inPlaceWrites_ ? errno : out_.Error(); }
+
   std::string path_;
   bool durable_;
+  bool unnamed_ = false;
+  FileDescriptor inPlace_;
+  std::optional<GatheredWrites> inPlaceWrites_;
   InputFile in_;
   bool exists_ = false;
   time_t modified_ = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files/posix_file.h"
@@ -58,13 +59,30 @@ void GatheredWrites::Reset() {
 
 bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {
   if (length == 0) return true;
-  if (fileAt_ != at && out_.Seek(static_cast<int64_t>(at), SEEK_SET) < 0) return false;
-  if (!out_.Write(data, length)) return false;
+  if (out_ == nullptr) return WriteAt(at, data, length);
+  if (fileAt_ != at && out_->Seek(static_cast<int64_t>(at), SEEK_SET) < 0) return false;
+  if (!out_->Write(data, length)) return false;
   fileAt_ = at + length;
   sinceWriteBack_ += length;
   if (writeBack_ && sinceWriteBack_ >= kWriteBackStep) {
-    out_.StartWriteBack();
+    out_->StartWriteBack();
     sinceWriteBack_ = 0;
+  }
+  return true;
+}
+
+bool GatheredWrites::WriteAt(uint64_t at, const void* data, uint64_t length) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (length > 0) {
+    const ssize_t n = ::pwrite(fd_, bytes, length, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes += n;
+    at += static_cast<uint64_t>(n);
+    length -= static_cast<uint64_t>(n);
   }
   return true;
 }

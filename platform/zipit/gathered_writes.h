@@ -20,7 +20,10 @@ class GatheredWrites {
  public:
   // writeBack: start the disk on the bytes as they come (for a file that is
   // flushed at its end).
-  GatheredWrites(OutputFile& out, bool writeBack) : out_(out), writeBack_(writeBack) {}
+  GatheredWrites(OutputFile& out, bool writeBack) : out_(&out), writeBack_(writeBack) {}
+  // Straight into an open file that has no name to take (an unnamed working
+  // archive written in place); errno tells why a write failed.
+  explicit GatheredWrites(int fd) : fd_(fd), writeBack_(false) {}
 
   bool Write(const void* data, uint64_t length);
   // Moves the position (lseek's whence); false before the start.
@@ -34,8 +37,10 @@ class GatheredWrites {
 
  private:
   bool PassAt(uint64_t at, const void* data, uint64_t length);
+  bool WriteAt(uint64_t at, const void* data, uint64_t length);
 
-  OutputFile& out_;
+  OutputFile* out_ = nullptr;
+  int fd_ = -1;  // without out_
   bool writeBack_;
   std::vector<unsigned char> buffer_;
   uint64_t bufferStart_ = 0;  // where buffer_ goes in the file

@@ -58,4 +58,12 @@ CheckedName CheckMemberName(const std::string& name, bool usePathInfo, bool back
 // The refusal in words, for the self-extractor's report.
 const char* NameProblemText(NameProblem problem);
 
+// The member names for files packed together without their folders, one per
+// path, no two equal even when letter case is ignored. The first file of a
+// bare name keeps it; a later one is stored under its path relative to the
+// deepest folder that holds every listed file ("2023/b.jpg"), and should that
+// too be taken, gets " (2)", " (3)", … before its extension. A path listed
+// again gets the name it had the first time: it is the same file.
+std::vector<std::string> DistinctMemberNames(const std::vector<std::string>& filePaths);
+
 }  // namespace vorpa::zipit

@@ -1,5 +1,8 @@
 #include "platform/zipit/pending_archive.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <array>
 
 #include "platform/files/path_names.h"
@@ -11,6 +14,19 @@ namespace {
 
 // An end-of-central-directory record with no members and no comment.
 constexpr std::array<unsigned char, 22> kEmptyArchive{0x50, 0x4B, 0x05, 0x06};
+
+// Where the archive's members wait: beside it. An unnamed archive, reached
+// through its /proc/self/fd entry, lies in the folder that entry names.
+std::string SpoolFolder(const std::string& path) {
+  const std::string proc = "/proc/self/fd/";
+  std::string folder = FolderOf(path);
+  if (path.compare(0, proc.size(), proc) == 0) {
+    std::array<char, PATH_MAX> target{};
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n > 0 && target[0] == '/') folder = FolderOf(std::string(target.data(), n));
+  }
+  return folder.empty() ? "." : folder;
+}
 
 }  // namespace
 
@@ -28,8 +44,7 @@ std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path, bo
 MemberSpool* PendingArchive::spool() {
   if (!spool_) {
     spool_ = std::make_unique<MemberSpool>();
-    const std::string folder = FolderOf(path_);
-    if (!spool_->Open(folder.empty() ? "." : folder)) spool_.reset();
+    if (!spool_->Open(SpoolFolder(path_))) spool_.reset();
   }
   return spool_.get();
 }

@@ -145,7 +145,11 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
   zip_t* zip = pending.archive();
   const InputFd in(file);
   struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
   const zip_int64_t existing = pending.Find(name);
   if (existing < 0 && action == 2) return false;
   if (existing >= 0 && action != 1 && IsCurrent(zip, existing, st)) return true;
@@ -204,11 +208,18 @@ extern "C" {
 
 ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
                           int16_t /*useDOS83*/, int16_t action, int16_t compressionLevel) {
-  if (archive == nullptr || file == nullptr || action < 1 || action > 3 || compressionLevel < 0 ||
-      compressionLevel > 9) {
+  if (file == nullptr) return 0;
+  const std::string name = vorpa::zipit::MemberNameFor(file, storePathInfo != 0);
+  return AddFileAs(archive, file, name.c_str(), action, compressionLevel);
+}
+
+ZIPIT_API int16_t AddFileAs(const char* archive, const char* file, const char* member,
+                            int16_t action, int16_t compressionLevel) {
+  if (archive == nullptr || file == nullptr || member == nullptr || action < 1 || action > 3 ||
+      compressionLevel < 0 || compressionLevel > 9) {
     return 0;
   }
-  const std::string name = vorpa::zipit::MemberNameFor(file, storePathInfo != 0);
+  const std::string name = member;
   if (name.empty()) return 0;
   const EngineCall call;
   if (call.refused()) return 0;

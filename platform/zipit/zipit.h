@@ -23,6 +23,13 @@ extern "C" {
 ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
                           int16_t useDOS83, int16_t action, int16_t compressionLevel);
 
+// As AddFile, under the member name the caller chose (a relative path with
+// "/" between its folders): a caller packing files of several folders keeps
+// them apart. When the file itself is at fault, errno says why on return
+// (it cannot be opened or read; EINVAL: not a regular file).
+ZIPIT_API int16_t AddFileAs(const char* archive, const char* file, const char* member,
+                            int16_t action, int16_t compressionLevel);
+
 // Writes one member under destination: by its bare name, or with usePathInfo by
 // its stored relative path (absolute names and ".." are refused). Links, devices
 // and set-id bits are never created; the member goes through a temporary name
@@ -75,6 +82,7 @@ ZIPIT_API void SetArchiveDurable(int16_t durable);
 
 namespace vorpa::zipit {
 using AddFileFn = decltype(&AddFile);
+using AddFileAsFn = decltype(&AddFileAs);
 using ExtractFileFn = decltype(&ExtractFile);
 using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);

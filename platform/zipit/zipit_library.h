@@ -32,6 +32,7 @@ class ZipitLibrary {
 
   // Each throws EngineMissing when the library or the function is missing.
   AddFileFn AddFile() { return reinterpret_cast<AddFileFn>(Symbol("AddFile")); }
+  AddFileAsFn AddFileAs() { return reinterpret_cast<AddFileAsFn>(Symbol("AddFileAs")); }
   ExtractFileFn ExtractFile() { return reinterpret_cast<ExtractFileFn>(Symbol("ExtractFile")); }
   DeleteFileFn DeleteFile() { return reinterpret_cast<DeleteFileFn>(Symbol("DeleteFile")); }
   // Optional functions: nullptr for an engine without them (one that writes

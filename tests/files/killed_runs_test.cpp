@@ -1,6 +1,6 @@
-// A split or join killed with SIGKILL at any point leaves no file that was not
-// there before, except complete outputs; and a FIFO among the pieces is
-// refused at once instead of hanging the join.
+// A split, a pack-and-cut or a join killed with SIGKILL at any point leaves no
+// file that was not there before, except complete outputs; and a FIFO among
+// the pieces is refused at once instead of hanging the join.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/zip_progress.h"
 #include "join/piece_copy.h"
 #include "pieces/piece_set.h"
 #include "platform/files/posix_file.h"
 #include "split/split_files.h"
+#include "split/split_jobs.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
@@ -27,7 +29,7 @@ using namespace testing;
 constexpr int32_t kPieceSize = 64 << 10;
 constexpr int kPieces = 24;
 
-// Kills its own process at the given progress step (1 = the first).
+// Kills its own process at the given progress step (1 = the first; 0 never).
 class KillingHost : public ScriptedHost {
  public:
   explicit KillingHost(int killAt) : left_(killAt) {}
@@ -40,12 +42,17 @@ class KillingHost : public ScriptedHost {
   int left_;
 };
 
+// The packing's progress reaches the bar as in the window.
 struct KillingForm {
-  explicit KillingForm(int killAt) : host(killAt), form(host, settings, zip, TestForm::SysDir()) {}
+  explicit KillingForm(int killAt)
+      : host(killAt), form(host, settings, zip, TestForm::SysDir()), zipEvents(form) {
+    zip.SetEvents(&zipEvents);
+  }
   KillingHost host;
   MemorySettings settings;
   vorpazip::ZipUnzip zip;
   Form1 form;
+  ZipProgressHandlers zipEvents;
 };
 
 // Runs job in a child process; true when the child was killed.
@@ -76,6 +83,39 @@ TEST(KilledRuns, AKilledSplitLeavesNothing) {
     ASSERT_TRUE(KilledInChild([&] { Split(killAt, dir / "src", dir / "out"); }));
     EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
   }
+}
+
+// The list job packs the file into its working archive and cuts that; the
+// progress steps of a whole run tell where to kill: at the packing's first,
+// amid the cut, and as the set appears.
+TEST(KilledRuns, AKilledPackAndCutLeavesNothing) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteBytes(dir / "src", Pattern(kPieceSize * kPieces - 7));
+  const auto packAndCut = [&](KillingForm& t, const std::string& folder) {
+    t.form.Lista1 = {folder + "/src"};
+    t.form.JobMode = "cortar";
+    t.form.PieceSize = kPieceSize;
+    return cortar_dos_Click(t.form);
+  };
+  fs::create_directory(dir / "trial");
+  fs::copy_file(dir / "src", dir / "trial/src");
+  KillingForm trial(0);
+  ASSERT_TRUE(packAndCut(trial, dir / "trial"));
+  const int steps = static_cast<int>(trial.host.percents.size());
+  ASSERT_GT(steps, kPieces);
+  fs::create_directory(dir / "out");
+  fs::copy_file(dir / "src", dir / "out/src");
+  WriteBytes(dir / "out/src_kel", Pattern(10));  // the user's own file
+  for (int killAt : {1, steps / 2, steps - 3}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] {
+      KillingForm t(killAt);
+      packAndCut(t, dir / "out");
+    }));
+    EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"src", "src_kel"}));
+  }
+  EXPECT_EQ(ReadBytes(dir / "out/src_kel"), Pattern(10));
 }
 
 TEST(KilledRuns, AKilledJoinLeavesNothing) {

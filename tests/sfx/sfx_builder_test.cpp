@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "core/utility.h"
 #include "tests/support/files.h"
@@ -27,8 +28,11 @@ struct Scene {
   Scene() : t("ing", sysdir.str() + "/") {
     WriteBytes(sysdir / "sfx.dll", {1, 2, 3, 4});
     WriteBytes(dir / "report.doc", Bytes(1500, 7));
-    WriteBytes(dir / "report.doc.zip", {80, 75, 3, 4, 9, 9});
-    t.form.Lista1 = {dir / "report.doc"};
+    // The packed archive: a working file of the job's, outside the folder.
+    WriteBytes(sysdir / "packed", {80, 75, 3, 4, 9, 9});
+  }
+  bool Build() {
+    return BuildSelfExtractor(t.form, sysdir / "packed", dir / "report.doc.zip", 1, 1500);
   }
   TempFolder sysdir;
   TempFolder dir;
@@ -38,10 +42,9 @@ struct Scene {
 TEST(SelfExtractor, TheStubTurnedBackThenTheArchiveUnchanged) {
   Scene s;
   EXPECT_TRUE(HasSfxStub(s.t.form));
-  ASSERT_TRUE(BuildSelfExtractor(s.t.form, s.dir / "report.doc.zip"));
+  ASSERT_TRUE(s.Build());
   EXPECT_EQ(ReadBytes(s.dir / "report.doc.exe"), (Bytes{4, 3, 2, 1, 80, 75, 3, 4, 9, 9}));
   EXPECT_EQ(fs::status(s.dir / "report.doc.exe").permissions(), fs::perms(0755));
-  EXPECT_FALSE(fs::exists(s.dir / "report.doc.zip"));
   EXPECT_EQ(testing::Names(s.dir.str()),
             (std::vector<std::string>{"report.doc", "report.doc.exe"}));
   ASSERT_EQ(s.t.host.boxes.size(), 1u);
@@ -65,25 +68,58 @@ TEST(SelfExtractor, Names) {
   for (const auto& [archive, exe] : cases) EXPECT_EQ(SelfExtractorName(archive), exe) << archive;
 }
 
-TEST(SelfExtractor, WithoutTheStubTheArchiveStays) {
+TEST(SelfExtractor, WithoutTheStubNothingIsMade) {
   Scene s;
   fs::remove(s.sysdir / "sfx.dll");
   EXPECT_FALSE(HasSfxStub(s.t.form));
-  EXPECT_FALSE(BuildSelfExtractor(s.t.form, s.dir / "report.doc.zip"));
+  EXPECT_FALSE(s.Build());
   EXPECT_EQ(s.t.host.Texts(), std::vector<std::string>{"I'm sorry, but I can't find that file"});
-  EXPECT_EQ(ReadBytes(s.dir / "report.doc.zip"), (Bytes{80, 75, 3, 4, 9, 9}));
-  EXPECT_FALSE(fs::exists(s.dir / "report.doc.exe"));
+  EXPECT_EQ(testing::Names(s.dir.str()), std::vector<std::string>{"report.doc"});
 }
 
-TEST(SelfExtractor, AFailedWriteKeepsTheArchiveAndLeavesNothing) {
+TEST(SelfExtractor, AFailedWriteLeavesNothing) {
   Scene s;
-  fs::create_directory(s.dir / "report.doc.exe");  // nothing can be renamed onto it
-  EXPECT_FALSE(BuildSelfExtractor(s.t.form, s.dir / "report.doc.zip"));
+  fs::remove(s.sysdir / "packed");
+  EXPECT_FALSE(s.Build());
   EXPECT_EQ(s.t.host.systemErrors.size(), 1u);
   EXPECT_EQ(s.t.host.Texts(), std::vector<std::string>{" Something was wrong !"});
-  EXPECT_EQ(ReadBytes(s.dir / "report.doc.zip"), (Bytes{80, 75, 3, 4, 9, 9}));
-  EXPECT_EQ(testing::Names(s.dir.str()),
-            (std::vector<std::string>{"report.doc", "report.doc.exe", "report.doc.zip"}));
+  EXPECT_EQ(testing::Names(s.dir.str()), std::vector<std::string>{"report.doc"});
+}
+
+// A program of the user's at NAME.exe is replaced only on Yes; on No, or when
+// a folder holds the name, the new one takes a free name.
+TEST(SelfExtractor, AUsersFileAtTheNameIsReplacedOnlyOnYes) {
+  struct Case {
+    const char* what;
+    bool folder;
+    std::optional<BoxAnswer> answer;
+    const char* made;
+  };
+  const Case cases[] = {
+      {"Yes", false, BoxAnswer::Yes, "report.doc.exe"},
+      {"No", false, BoxAnswer::No, "report.doc (2).exe"},
+      {"no answer", false, std::nullopt, "report.doc (2).exe"},
+      {"a folder", true, std::nullopt, "report.doc (2).exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    if (c.folder) {
+      fs::create_directory(s.dir / "report.doc.exe");
+    } else {
+      WriteBytes(s.dir / "report.doc.exe", {77, 90});
+    }
+    s.t.host.answers = {c.answer};
+    ASSERT_TRUE(s.Build());
+    EXPECT_EQ(ReadBytes(s.dir / c.made), (Bytes{4, 3, 2, 1, 80, 75, 3, 4, 9, 9}));
+    if (std::string(c.made) != "report.doc.exe" && !c.folder) {
+      EXPECT_EQ(ReadBytes(s.dir / "report.doc.exe"), (Bytes{77, 90}));
+    }
+    EXPECT_EQ(s.t.host.boxes.size(), c.folder ? 1u : 2u);
+    std::string shown = s.dir / c.made;
+    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_NE(s.t.host.boxes.back().text.find(shown), std::string::npos);
+  }
 }
 
 // Before a split, only a self-extractor of ours left at NAME.exe goes.

@@ -3,13 +3,16 @@
 #include "split/split_jobs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "platform/files/posix_file.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
+#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -27,6 +30,15 @@ void WriteRandom(const std::string& path, size_t size) {
 
 bool EngineInstalled() {
   return fs::exists(TestForm::SysDir() + "libzipit.so");
+}
+
+// report.doc listed for a pack job beside report.doc.zip, a file of the
+// user's that is no archive.
+void ListReportBesideTheUsersNotes(const TempFolder& dir, TestForm& t) {
+  WriteRandom(dir / "report.doc", 2000);
+  testing::WriteText(dir / "report.doc.zip", "the user's notes");
+  t.form.Lista1 = {dir / "report.doc"};
+  t.form.JobMode = "pack";
 }
 
 TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
@@ -108,6 +120,84 @@ TEST(ListJob, FilesOfSeveralFoldersAskForTheFolderAndAreZipped) {
   EXPECT_FALSE(fs::exists(dir / "out/backup.rar"));
 }
 
+// Files of one name from several folders, one of them differing only in
+// letter case, each become a member of their own.
+TEST(ListJob, SameNamesFromSeveralFoldersAreAllPacked) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  const std::vector<std::string> files = {"a/x.bin", "b/x.bin", "b/X.BIN"};
+  for (size_t i = 0; i < files.size(); ++i) WriteRandom(dir / files[i], 100 + i);
+  TestForm t("ing");
+  for (const std::string& file : files) t.form.Lista1.push_back(dir / file);
+  t.form.JobMode = "pack";
+  t.host.inputs = {std::string("all")};
+  t.host.folders = {dir.str()};
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_NE(t.host.Texts().back().find("It have 3 files"), std::string::npos);
+
+  vorpazip::ZipUnzip zip;
+  zip.SetFilename(dir / "all.zip");
+  std::vector<std::string> members;
+  for (int32_t i = 1; i <= zip.GetEntryNum(); ++i) members.push_back(zip.GetEntry(i).Filename);
+  const std::vector<std::string> expected = {"x.bin", "b/x.bin", "b/X (2).BIN"};
+  EXPECT_EQ(members, expected);
+  fs::create_directory(dir / "out");
+  EXPECT_EQ(zip.Extract(vorpazip::zipDefault, true, false, dir / "out"), 3);
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(testing::ReadText(dir / ("out/" + expected[i])), testing::ReadText(dir / files[i]))
+        << files[i];
+  }
+}
+
+// A file gone since it was listed, or a pipe, is left out: the rest is packed
+// and cut, and the user learns how many were left out and why, as a failure.
+TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "c", 3000);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  TestForm t("ing");
+  t.form.Lista1 = {dir / "a", dir / "gone", dir / "pipe", dir / "c"};
+  t.form.JobMode = "cortar";
+  t.form.PieceSize = 4096;
+  t.host.inputs = {std::string("set")};
+  t.host.folders = {dir.str()};
+  EXPECT_FALSE(cortar_dos_Click(t.form));
+  const std::vector<std::string> texts = t.host.Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "The file  " + dir / "set" + "  was processed  !");
+  EXPECT_EQ(texts.back(), "2 file(s) were left out. The first one:\r\n" + dir / "gone" +
+                              ": No such file or directory");
+  std::string joined;
+  for (const char* piece : {"set_kel.000", "set_kel.001"}) joined += testing::ReadText(dir / piece);
+  testing::WriteText(dir / "joined.zip", joined);
+  vorpazip::ZipUnzip zip;
+  zip.SetFilename(dir / "joined.zip");
+  ASSERT_EQ(zip.GetEntryNum(), 2);
+  EXPECT_EQ(zip.GetEntry(1).Filename, "a");
+  EXPECT_EQ(zip.GetEntry(2).Filename, "c");
+}
+
+// The self-extracting pack goes through a working archive of its own: a
+// user's NAME.zip is neither added to nor removed.
+TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
+  if (!EngineInstalled() || !fs::exists(TestForm::SysDir() + "sfx.dll")) {
+    GTEST_SKIP() << "zip engine or stub not built";
+  }
+  TempFolder dir;
+  TestForm t("ing");
+  ListReportBesideTheUsersNotes(dir, t);
+  t.form.CheckSfx.checked = true;
+  ASSERT_TRUE(cortar_dos_Click(t.form));
+  EXPECT_EQ(testing::ReadText(dir / "report.doc.zip"), "the user's notes");
+  EXPECT_EQ(testing::Names(dir.str()),
+            (std::vector<std::string>{"report.doc", "report.doc.exe", "report.doc.zip"}));
+  EXPECT_EQ(t.host.boxes.size(), 1u);
+}
+
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
@@ -174,9 +264,31 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
 }
 
-// What an earlier run left at the working archive's name is neither cut in
-// place of the new archive nor packed into it.
-TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
+// Where files cannot be unnamed, the working archive has a hidden name of
+// ours, and it goes with the job whether the archive is cut or kept whole.
+TEST(ListJob, AHiddenWorkingArchiveGoesWithTheJob) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  for (const int32_t pieceSize : {2048, 1 << 20}) {
+    SCOPED_TRACE(pieceSize);
+    TempFolder dir;
+    WriteRandom(dir / "a", 3000);
+    TestForm t("ing");
+    t.form.Lista1 = {dir / "a"};
+    t.form.JobMode = "cortar";
+    t.form.PieceSize = pieceSize;
+    OutputFile::UseNamedTemporaries(true);
+    const bool ok = cortar_dos_Click(t.form);
+    OutputFile::UseNamedTemporaries(false);
+    ASSERT_TRUE(ok);
+    const std::vector<std::string> cut = {"a", "a_kel.000", "a_kel.001", "a_kel.crc"};
+    const std::vector<std::string> whole = {"a", "a.zip"};
+    EXPECT_EQ(testing::Names(dir.str()), pieceSize == 2048 ? cut : whole);
+  }
+}
+
+// A file at NAME_kel is the user's: it is neither cut in place of the new
+// archive, nor packed into it, nor removed.
+TEST(ListJob, AFileAtTheArchiveNameIsNeitherCutNorRemoved) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
   WriteRandom(dir / "a", 3000);
@@ -190,8 +302,8 @@ TEST(ListJob, StaleFileAtTheArchiveNameIsNotCut) {
   for (const char* piece : {"a_kel.000", "a_kel.001", "a_kel.002"})
     joined += testing::ReadText(dir / piece);
   EXPECT_EQ(joined.substr(0, 4), std::string("PK\3\4", 4));
-  EXPECT_LT(joined.size(), 4000u) << "the 5000 stale bytes were cut";
-  EXPECT_FALSE(fs::exists(dir / "a_kel"));
+  EXPECT_LT(joined.size(), 4000u) << "the 5000 bytes at a_kel were cut";
+  EXPECT_EQ(fs::file_size(dir / "a_kel"), 5000u);
 }
 
 // A file at the pack job's archive name that is no zip archive is replaced
@@ -201,11 +313,8 @@ TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
   for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
     SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     TempFolder dir;
-    WriteRandom(dir / "report.doc", 2000);
-    testing::WriteText(dir / "report.doc.zip", "the user's notes");
     TestForm t("ing");
-    t.form.Lista1 = {dir / "report.doc"};
-    t.form.JobMode = "pack";
+    ListReportBesideTheUsersNotes(dir, t);
     t.host.answers = {answer};
     ASSERT_TRUE(cortar_dos_Click(t.form));
     const std::string archive =

@@ -200,6 +200,25 @@ TEST(SplitFiles, UnwritableFolderTellsTheReason) {
   EXPECT_NE(t.host.systemErrors[0].find("Permission denied"), std::string::npos);
 }
 
+// Every route that cuts goes through the engine, the zip dialogue's cut of an
+// archive among them: a second cut in larger pieces must leave a set whose
+// side file and pieces agree. Pieces past a gap and other names stay.
+TEST(SplitFiles, SecondCutRemovesTheEarlierPiecesAboveItsLast) {
+  TempFolder dir;
+  TestForm t("ing");
+  const auto source = Pattern(10000);
+  WriteBytes(dir / "arc.zip", source);
+  fs::create_directory(dir / "out");
+  ASSERT_TRUE(SplitFiles(t.form, dir / "arc.zip", 1000, dir / "out", false));
+  WriteText(dir / "out/arc.zip.011", "after a gap");
+  WriteText(dir / "out/other.zip.005", "another name");
+  ASSERT_TRUE(SplitFiles(t.form, dir / "arc.zip", 4000, dir / "out", false));
+  ExpectExactSet(dir / "out", "arc.zip", source, 4000);
+  EXPECT_EQ(Names(dir / "out"),
+            (std::vector<std::string>{"arc.zip.000", "arc.zip.001", "arc.zip.002", "arc.zip.011",
+                                      "arc.zip.crc", "other.zip.005"}));
+}
+
 TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
   TempFolder dir;
   TestForm t("ing");

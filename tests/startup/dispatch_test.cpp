@@ -203,22 +203,33 @@ TEST(FormLoad, AnErrorBeneathAJobIsShownAndFails) {
   EXPECT_NE(t.host.boxes.back().text.find("libunrar-that-does-not-exist.so"), std::string::npos);
 }
 
-TEST(SeveralPaths, AFolderEmptiesTheListFirst) {
+// Files and folders given together are all packed, in order, each folder
+// adding its files; a path that is no file or folder is named with its reason.
+TEST(SeveralPaths, EveryPathIsPackedOrToldAsLeftOut) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
-  fs::create_directories(dir / "tree/sub/deeper");
-  Touch(dir / "one");
-  Touch(dir / "two");
-  Touch(dir / "tree/b");
-  Touch(dir / "tree/a");
-  Touch(dir / "tree/.hidden");
-  Touch(dir / "tree/sub/deeper/d");
-  Touch(dir / "tree/sub/c");
-  TestForm t;
-  AddFolderTree(t.form, dir / "tree", false);
-  EXPECT_EQ(t.form.Lista1,
-            (std::vector<std::string>{dir / "tree/a", dir / "tree/b", dir / "tree/sub/c",
-                                      dir / "tree/sub/deeper/d"}));
-  EXPECT_TRUE(t.form.Lista2.empty());
+  fs::create_directories(dir / "dA");
+  fs::create_directories(dir / "dB/sub");
+  fs::create_directories(dir / "out");
+  WriteText(dir / "one.bin", "one");
+  WriteText(dir / "two.bin", "two");
+  WriteText(dir / "dA/a", "a");
+  WriteText(dir / "dA/x", "x of dA");
+  WriteText(dir / "dB/x", "x of dB");
+  WriteText(dir / "dB/sub/.b", "hidden: left out of a folder, as the walk leaves it");
+  TestForm t("ing");
+  t.host.inputs = {std::string("set")};
+  t.host.folders = {dir / "out"};
+  const JobOutcome outcome = DispatchSeveral(
+      t.form, {dir / "one.bin", dir / "dA", dir / "gone", dir / "two.bin", dir / "dB"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(t.host.boxes.back().text, "1 file(s) were left out. The first one:\r\n" + dir / "gone" +
+                                          ": No such file or directory");
+  vorpazip::ZipUnzip zip;
+  zip.SetFilename(dir / "out/set.zip");
+  std::vector<std::string> members;
+  for (int32_t i = 1; i <= zip.GetEntryNum(); ++i) members.push_back(zip.GetEntry(i).Filename);
+  EXPECT_EQ(members, (std::vector<std::string>{"one.bin", "a", "x", "two.bin", "dB/x"}));
 }
 
 }  // namespace

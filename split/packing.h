@@ -1,0 +1,38 @@
+#pragma once
+// Packing a job's files through the zip component, and telling the user which
+// of them stayed out of the archive.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/form1.h"
+
+namespace vorpa {
+
+struct Packing {
+  int32_t added = 0;                        // files now in the archive
+  std::string error;                        // an error raised beneath the component
+  std::vector<FormState::LeftOut> leftOut;  // files named but not packed
+  bool made() const { return added > 0; }
+};
+
+// Packs files into the archive at path. working: path is a working archive's
+// (not waited on to reach the disk, and the component lets go of its path
+// afterwards, as it lives no longer than the job).
+Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
+                  bool working);
+
+// Packs files into a working archive made for name (folder/NAME_kel) and
+// cuts it into folder: the archive never takes the name, so a user's file
+// there stays, and nothing of it outlives the job. packing tells what the
+// packing did; with tellError, an error raised beneath the component is shown
+// at once (under " Troubles !"), else it is left to the caller.
+bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
+                const std::string& folder, Packing& packing, bool tellError);
+
+// Tells, in one box, how many files were left out and the first one's path and
+// reason. true when none was.
+bool TellLeftOut(Form1& form, const std::vector<FormState::LeftOut>& leftOut);
+
+}  // namespace vorpa
