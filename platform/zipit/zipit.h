@@ -62,5 +62,7 @@ using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
-inline constexpr const char* kLibraryName = "libzipit.so";
+// The versioned name: a later engine with another interface (libzipit.so.2) is
+// never taken for this one.
+inline constexpr const char* kLibraryName = "libzipit.so.1";
 }  // namespace vorpa::zipit
