@@ -7,19 +7,10 @@
 set -uo pipefail
 build="$(cd "$1" && pwd)"
 source_dir="$(cd "$2" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/checks.sh"
 unset LD_LIBRARY_PATH VORPA_SYSDIR
-mkdir -p "$work/home"
-export VORPA_UI=console HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+use_scratch_profile
+export VORPA_UI=console
 
 if ! cmake --install "$build" --prefix "$work/staged" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
@@ -121,5 +112,4 @@ check "no object loaded from the build tree" test -z "$(grep -h "$build/\|$sourc
 # The window, mapped on a virtual X server and closed.
 check "window on Xvfb" "$source_dir/tests/window/xvfb_window_test.sh" "$bin"
 
-echo "$failures failure(s)"
-test "$failures" = 0
+finish

@@ -5,15 +5,7 @@
 # apt relies on. Usage: package_test.sh BUILD_DIR
 set -uo pipefail
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 if ! cpack -G DEB -B "$work/pack" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
@@ -65,5 +57,4 @@ while read -r f; do
 done < <(find "$work/tree" -type f)
 check "the program, the libraries and the helper were looked at ($elves files)" test "$elves" -ge 5
 
-echo "$failures failure(s)"
-test "$failures" = 0
+finish

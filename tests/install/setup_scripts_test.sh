@@ -4,15 +4,7 @@
 # Usage: setup_scripts_test.sh SOURCE_DIR
 set -uo pipefail
 scripts="$(cd "$1" && pwd)/scripts"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # apt sources: each case is a file name, its text before, and its text after.
 debian='Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm\n'
@@ -51,5 +43,4 @@ ln -s "$(command -v clang-format)" "$work/bin/clang-format"
 PATH="$work/bin" "$scripts/format.sh" --check >/dev/null 2>&1
 check "format check without git: fails" test $? != 0
 
-echo "$failures failure(s)"
-test "$failures" = 0
+finish
