@@ -18,14 +18,23 @@ install(FILES resources/desktop/vorpapro.xml DESTINATION share/mime/packages)
 install(FILES resources/desktop/vorpapro.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES README.md resources/package/copyright DESTINATION ${VORPA_DOC_DESTINATION})
 
-# Debian keeps the package's changelog compressed, with no time stamp inside.
-set(vorpa_changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
-add_custom_command(OUTPUT ${vorpa_changelog}
-  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/resources/package/changelog > ${vorpa_changelog}
-  DEPENDS ${CMAKE_SOURCE_DIR}/resources/package/changelog
-  VERBATIM)
-add_custom_target(vorpa_changelog ALL DEPENDS ${vorpa_changelog})
-install(FILES ${vorpa_changelog} DESTINATION ${VORPA_DOC_DESTINATION})
+# Debian keeps the package's changelog and manual page compressed, with no time
+# stamp inside.
+function(vorpa_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_BINARY_DIR}/package/${name}${ARGN}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  install(FILES ${output} DESTINATION ${destination})
+  set(vorpa_gzipped ${vorpa_gzipped} ${output} PARENT_SCOPE)
+endfunction()
+vorpa_install_gzipped(${CMAKE_SOURCE_DIR}/resources/package/changelog ${VORPA_DOC_DESTINATION} .Debian)
+vorpa_install_gzipped(${CMAKE_SOURCE_DIR}/resources/package/vorpapro.1 share/man/man1)
+# Everything installed that the program's own targets do not build.
+add_custom_target(vorpa_package_files ALL DEPENDS ${vorpa_gzipped})
 
 set(CPACK_PACKAGE_NAME vorpapro)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "splits big files into pieces and joins them back")

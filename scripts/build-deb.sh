@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh test
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target vorpapro vorpa_components vorpa_changelog
+cmake --build --preset release -j "$(nproc)" --target vorpapro vorpa_components vorpa_package_files
 (cd build-release && cpack -G DEB >/dev/null)
 deb="$(ls -t build-release/vorpapro_*.deb | head -1)"
 dpkg-deb --info "$deb"

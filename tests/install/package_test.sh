@@ -23,8 +23,8 @@ check "Depends: Qt's platform plugins" grep -qx qt6-qpa-plugins "$work/depends"
 check "Depends: Qt's SVG library" grep -qx libqt6svg6 "$work/depends"
 check "the RAR library is recommended, not required" \
   test "$(field Recommends | names)" = libunrar5 -a -z "$(grep libunrar "$work/depends")"
-for doc in copyright changelog.Debian.gz; do
-  check "usr/share/doc/vorpapro/$doc" test -s "$work/tree/usr/share/doc/vorpapro/$doc"
+for doc in doc/vorpapro/copyright doc/vorpapro/changelog.Debian.gz man/man1/vorpapro.1.gz; do
+  check "usr/share/$doc" test -s "$work/tree/usr/share/$doc"
 done
 
 # The package's own shared objects, by the names they are asked for.
