@@ -19,7 +19,8 @@ install(FILES resources/desktop/vorpapro.svg DESTINATION share/icons/hicolor/sca
 install(FILES README.md resources/package/copyright DESTINATION ${VORPA_DOC_DESTINATION})
 
 # Debian keeps the package's changelog and manual page compressed, with no time
-# stamp inside.
+# stamp inside. vorpa_install_gzipped(SOURCE DESTINATION [SUFFIX]) installs
+# SOURCE as NAME[SUFFIX].gz.
 function(vorpa_install_gzipped source destination)
   get_filename_component(name ${source} NAME)
   set(output ${CMAKE_BINARY_DIR}/package/${name}${ARGN}.gz)
