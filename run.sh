@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds what is missing and starts the program: ./run.sh [PATH...]
+# Builds what is missing (an optimised build of the program and its components
+# in build-run/, no tests) and starts the program: ./run.sh [PATH...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
-./scripts/install-deps.sh
-[ -f build/CMakeCache.txt ] || cmake --preset dev >/dev/null
-cmake --build build --target vorpapro vorpa_components >/dev/null
+./scripts/install-deps.sh run
+[ -f build-run/CMakeCache.txt ] || cmake --preset run >/dev/null
+cmake --build --preset run >/dev/null
 cd "$OLDPWD" 2>/dev/null || true
-exec "$here/build/bin/vorpapro" "$@"
+exec "$here/build-run/bin/vorpapro" "$@"

@@ -9,8 +9,6 @@
 #include <compare>
 #include <optional>
 
-#include "gradientbutton/lumabutton_export.h"
-
 namespace lumabutton {
 
 // A colour value; a type of its own so that a property bag can tell it from a
@@ -38,17 +36,17 @@ constexpr Colour SystemColour(int number) {
 // The direct colour (&H00BBGGRR) of a colour value: direct colours as they are,
 // system colours 0-30 from the palette's active group. Nothing for any other
 // value (an unknown system colour, a palette index: there are no palettes here).
-LUMABUTTON_EXPORT std::optional<quint32> OleTranslateColor(Colour colour, const QPalette& palette);
+std::optional<quint32> OleTranslateColor(Colour colour, const QPalette& palette);
 
 // One channel of a colour number, read from its upper-case hexadecimal digits:
 // part 0 red, 1 green, 2 blue, any other 0. Values of more than six digits are
 // read at the same digit positions, so -1 gives 255 for every channel.
-LUMABUTTON_EXPORT qint32 UnRGB(qint32 ColorVal, qint32 Part);
+qint32 UnRGB(qint32 ColorVal, qint32 Part);
 
 // The colour of a direct colour number (&H00BBGGRR).
-LUMABUTTON_EXPORT QColor DirectColour(quint32 bbggrr);
+QColor DirectColour(quint32 bbggrr);
 
 // The colour a value shows as: a value that cannot be translated shows white.
-LUMABUTTON_EXPORT QColor ShownColour(Colour colour, const QPalette& palette);
+QColor ShownColour(Colour colour, const QPalette& palette);
 
 }  // namespace lumabutton

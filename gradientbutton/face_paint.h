@@ -8,13 +8,11 @@
 #include <QRect>
 #include <QtGlobal>
 
-#include "gradientbutton/lumabutton_export.h"
-
 namespace lumabutton {
 
 // An 8-bit channel as a 16-bit gradient channel: c × 65534 / 255, rounded, so
 // that 255 becomes 0xFFFE (the face has always been filled that way).
-LUMABUTTON_EXPORT quint16 GradientChannel16(int channel8);
+quint16 GradientChannel16(int channel8);
 
 struct GradientVertex {
   QPoint position;
@@ -28,8 +26,8 @@ enum class GradientMode { Horizontal = 0, Vertical = 1 };
 // Fills the rectangle spanned by the two vertices: the edge on which a vertex
 // lies (left or top for the smaller coordinate) takes its colour, blended
 // linearly towards the other edge.
-LUMABUTTON_EXPORT void GradientFill(QPainter& painter, const GradientVertex& a,
-                                    const GradientVertex& b, GradientMode mode);
+void GradientFill(QPainter& painter, const GradientVertex& a, const GradientVertex& b,
+                  GradientMode mode);
 
 // Edge kinds, as bits: one ring outside, one inside.
 namespace edge {
@@ -45,7 +43,6 @@ inline constexpr int Sunken = SunkenOuter | SunkenInner;
 // `palette`: the outer ring on the rectangle's border pixels, the inner ring
 // one pixel in (or on the border when there is no outer ring). The bottom and
 // right sides are drawn last and own the top-right and bottom-left corners.
-LUMABUTTON_EXPORT void DrawEdge(QPainter& painter, const QRect& rect, int edgeKind,
-                                const QPalette& palette);
+void DrawEdge(QPainter& painter, const QRect& rect, int edgeKind, const QPalette& palette);
 
 }  // namespace lumabutton

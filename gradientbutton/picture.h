@@ -10,11 +10,9 @@
 #include <QString>
 #include <optional>
 
-#include "gradientbutton/lumabutton_export.h"
-
 namespace lumabutton {
 
-class LUMABUTTON_EXPORT Picture {
+class Picture {
  public:
   Picture() = default;  // no picture
 

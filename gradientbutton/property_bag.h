@@ -25,13 +25,12 @@
 #include <vector>
 
 #include "gradientbutton/colours.h"
-#include "gradientbutton/lumabutton_export.h"
 #include "gradientbutton/picture.h"
 
 namespace lumabutton {
 
 // The parts of a font that a bag keeps.
-struct LUMABUTTON_EXPORT FontSpec {
+struct FontSpec {
   QString family;
   double pointSize = 0;
   int weight = QFont::Normal;
@@ -46,7 +45,7 @@ struct LUMABUTTON_EXPORT FontSpec {
 
 using PropertyValue = std::variant<bool, qint32, Colour, QString, FontSpec, Picture>;
 
-class LUMABUTTON_EXPORT PropertyBag {
+class PropertyBag {
  public:
   // The stored value of that name, or `defaultValue` when there is none or it
   // is of another kind.

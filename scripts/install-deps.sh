@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Idempotent and quiet when everything is already there.
+# Installs the Debian packages a task needs; idempotent and quiet when they are
+# all there.
+#   install-deps.sh run    building the program and running it (./run.sh)
+#   install-deps.sh test   also the tests, the checks, the benchmarks, the fuzz
+#                          builds and the package tools (./test.sh; the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev libarchive-dev
+task="${1:-test}"
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev
+  qt6-qpa-plugins  # the window's platform plugins
+  libunrar5        # RAR extraction (non-free)
+)
+test_packages=(
+  clang-format git  # the format check lists the tracked files with git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libunrar5 zip unzip python3 xvfb x11-utils python3-xlib bc time ccache
-  xdg-utils shared-mime-info desktop-file-utils  # the desktop tests: MIME and entry databases
-  libglib2.0-bin  # gio: the desktop tests launch our entries and ask for file types
+  zip unzip python3 bc time ccache
+  xvfb xauth x11-utils python3-xlib  # the window on a virtual X server (xvfb-run needs xauth)
+  xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin  # the desktop tests: MIME and entry databases, gio
+  dpkg-dev file  # the package test: dpkg-shlibdeps through CPack
   clang libclang-rt-14-dev  # the libFuzzer builds (VORPA_FUZZ=ON)
 )
+case "$task" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,27 +38,18 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-
-# The RAR library lives in Debian's non-free component.
-add_non_free() {
-  local changed=0 f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    if grep -q '^Components:' "$f" && ! grep -q '^Components:.*\bnon-free\b' "$f"; then
-      "${sudo_cmd[@]}" sed -i -E '/^Components:/ s/$/ non-free/' "$f"
-      changed=1
-    fi
-  done
-  if [ -f /etc/apt/sources.list ] && grep -qE '^deb .*debian' /etc/apt/sources.list &&
-    ! grep -qE '^deb .* non-free( |$)' /etc/apt/sources.list; then
-    "${sudo_cmd[@]}" sed -i -E '/^deb .*debian/ s/$/ non-free/' /etc/apt/sources.list
-    changed=1
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+    echo "install-deps: sudo is not installed; run this as root, then start again:" >&2
+    echo "    su -c '$(cd "$(dirname "$0")" && pwd)/install-deps.sh $task'" >&2
+    exit 1
   fi
-  return $((1 - changed))
-}
+  sudo_cmd=(sudo)
+fi
 
 export DEBIAN_FRONTEND=noninteractive
-add_non_free || true
+# The RAR library lives in Debian's non-free component.
+"${sudo_cmd[@]}" "$(dirname "$0")/apt-non-free.sh" >/dev/null
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -89,5 +89,7 @@ using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);
-inline constexpr const char* kLibraryName = "libzipit.so";
+// The versioned name: a later engine with another interface (libzipit.so.2) is
+// never taken for this one.
+inline constexpr const char* kLibraryName = "libzipit.so.1";
 }  // namespace vorpa::zipit

@@ -3,19 +3,9 @@
 # files it leaves. Usage: console_test.sh PATH_TO_VORPAPRO
 set -uo pipefail
 bin="$(readlink -f "$1")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-# Nothing of the user's own profile is read or written.
-mkdir -p "$work/home"
-export VORPA_UI=console HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
+use_scratch_profile
+export VORPA_UI=console
 
 run() {  # answers, args... -> sets out, status
   local answers="$1"
@@ -139,5 +129,4 @@ check "zip open: exit 0" test "$status" = 0
 check "zip open: count message" grep -qx " Trabajo terminado ! 2 Archivo(s) extraido(s) !" <<<"$out"
 check "zip open: members flat" test "$(ls "$work/zx/dest" | tr '\n' ' ')" = "a.txt b.txt "
 
-echo "$failures failure(s)"
-test "$failures" = 0
+finish

@@ -4,16 +4,8 @@
 # is refused at once. Usage: file_names_test.sh PATH_TO_VORPAPRO
 set -uo pipefail
 bin="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/checks.sh"
 export VORPA_UI=console XDG_CONFIG_HOME="$work/cfg" HOME="$work"
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 
 run() {  # answers, args... -> sets out, err, status
   local answers="$1"
@@ -96,5 +88,4 @@ for name in p.rar p.000 p.0; do
 done
 check "pipes: nothing written" test -z "$(ls -A "$work/pp/out")"
 
-echo "$failures failure(s)"
-test "$failures" = 0
+finish

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Packs the build with CPack as scripts/build-deb.sh does and checks the .deb:
+# every shared object it holds finds each library it needs either in the
+# package itself or in a package its Depends names, and the fields a user's
+# apt relies on. Usage: package_test.sh BUILD_DIR
+set -uo pipefail
+build="$(cd "$1" && pwd)"
+source "$(dirname "$0")/../support/checks.sh"
+
+if ! cpack -G DEB -B "$work/pack" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+deb="$(ls "$work"/pack/vorpapro_*.deb)"
+dpkg-deb -x "$deb" "$work/tree"
+field() { dpkg-deb -f "$deb" "$1"; }
+# One package name a line, versions and alternatives' bars taken away.
+names() { tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/:[a-z0-9]+//; s/[[:space:]]//g' | grep .; }
+field Depends | names | sort -u >"$work/depends"
+echo "Depends: $(field Depends)"
+
+check "Depends: Qt's platform plugins" grep -qx qt6-qpa-plugins "$work/depends"
+check "Depends: Qt's SVG library" grep -qx libqt6svg6 "$work/depends"
+check "the RAR library is recommended, not required" \
+  test "$(field Recommends | names)" = libunrar5 -a -z "$(grep libunrar "$work/depends")"
+for doc in doc/vorpapro/copyright doc/vorpapro/changelog.Debian.gz man/man1/vorpapro.1.gz; do
+  check "usr/share/$doc" test -s "$work/tree/usr/share/$doc"
+done
+
+# The package's own shared objects, by the names they are asked for.
+declare -A inside
+while read -r f; do
+  inside[$(basename "$f")]=1
+  soname="$(readelf -d "$f" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
+  [ -n "$soname" ] && inside[$soname]=1
+done < <(find "$work/tree" -type f -name '*.so*')
+
+# The package that gives this machine the library a soname names.
+provider() {
+  local path
+  path="$(ldconfig -p | awk -v n="$1" '$1 == n && /x86-64/ { print $NF; exit }')"
+  [ -n "$path" ] || return 1
+  { dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
+    dpkg -S "*/$1" 2>/dev/null; } | sed -n 's/^\([^:,]*\).*:.*/\1/p' | head -1
+}
+
+elves=0
+while read -r f; do
+  head -c4 "$f" | grep -q ELF || continue
+  elves=$((elves + 1))
+  for needed in $(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    if [ -n "${inside[$needed]:-}" ]; then continue; fi
+    package="$(provider "$needed")"
+    check "${f#"$work/tree"} needs $needed: from ${package:-no package}, in Depends" \
+      grep -qx "${package:-none}" "$work/depends"
+  done
+done < <(find "$work/tree" -type f)
+check "the program, the libraries and the helper were looked at ($elves files)" test "$elves" -ge 5
+
+finish
