@@ -13,6 +13,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/scoped_removal.h"
+#include "platform/zipit/zipit.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -20,7 +21,8 @@ namespace {
 
 constexpr const char* kPackedMarker = "_kel";
 // The zip engine and the zip component, looked for in the component folder.
-constexpr const char* kZipKit[] = {"libzipit.so", "libVorpaZip.so"};
+// The engine under the name it is opened by, and the component.
+constexpr const char* kZipKit[] = {zipit::kLibraryName, "libVorpaZip.so"};
 
 bool EndsWithPackedMarker(const std::string& name) {
   return name.size() >= 4 && ToLower(name.substr(name.size() - 4)) == kPackedMarker;

@@ -52,4 +52,4 @@ export DEBIAN_FRONTEND=noninteractive
 # The RAR library lives in Debian's non-free component.
 "${sudo_cmd[@]}" "$(dirname "$0")/apt-non-free.sh" >/dev/null
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -22,6 +22,17 @@ QByteArray ReadResource(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The system's program folders belong to the package manager (and to the
+// administrator): a page left there by a run as root would outlive the
+// package's removal.
+bool InSystemFolders(std::string folder) {
+  if (folder.back() != '/') folder += '/';
+  for (const char* system : {"/usr/", "/bin/", "/sbin/", "/opt/"}) {
+    if (folder.rfind(system, 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QByteArray HelpPage(const std::string& languageCode) {
@@ -49,7 +60,7 @@ QByteArray HelpPage(const std::string& languageCode) {
 
 std::string HelpPageFolder(const std::string& programPath) {
   const std::string folder = FolderOf(programPath);
-  if (!folder.empty() && IsWritableFolder(folder)) return folder;
+  if (!folder.empty() && !InSystemFolders(folder) && IsWritableFolder(folder)) return folder;
   return JoinPath(CacheFolder(), "vorpa");
 }
 

@@ -13,7 +13,8 @@ namespace vorpa {
 // The complete page of a language ("esp", "por", "ing", "gal").
 QByteArray HelpPage(const std::string& languageCode);
 
-// The program's folder when it can be written, else $XDG_CACHE_HOME/vorpa/.
+// The program's folder when it can be written and is none of the system's
+// (/usr, /bin, /sbin, /opt), else $XDG_CACHE_HOME/vorpa/.
 std::string HelpPageFolder(const std::string& programPath);
 
 // Writes the page of form's language and opens it; a page that cannot be

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/zipit/zipit.h"
 #include "tests/join/join_fixture.h"
 #include "tests/support/scripted_host.h"
 
@@ -128,7 +129,7 @@ class BrokenZipEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* saved = std::getenv("VORPA_SYSDIR")) saved_ = saved;
-    WriteText(kit / "libzipit.so", "not an engine");
+    WriteText(kit / vorpa::zipit::kLibraryName, "not an engine");
     WriteText(kit / "libVorpaZip.so", "not a component");
     ::setenv("VORPA_SYSDIR", kit.str().c_str(), 1);
   }

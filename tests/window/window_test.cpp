@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "frontend/qt/help_page.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "progressbar/progress_bar.h"
@@ -334,6 +335,17 @@ TEST_F(WindowTest, ProgressAbove100ShowsFull) {
   form.DrawPercent(percent);
   EXPECT_EQ(percent, 100);
   EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 100);
+}
+
+// An installed copy's folder belongs to the package manager, even for root,
+// who may write there: the page goes to the cache.
+TEST(HelpPage, NeverGoesIntoTheSystemsProgramFolders) {
+  const TempFolder cache;
+  ::setenv("XDG_CACHE_HOME", cache.str().c_str(), 1);
+  for (const char* program :
+       {"/usr/bin/vorpapro", "/usr/local/bin/vorpapro", "/bin/vorpapro", "/opt/vorpa/vorpapro"}) {
+    EXPECT_EQ(HelpPageFolder(program), cache / "vorpa") << program;
+  }
 }
 
 TEST_F(WindowTest, F1WritesThePageOfTheLanguageAndOpensIt) {
