@@ -23,7 +23,8 @@ struct Overlay {
   // without an end, the view runs to the end of the file as it is opened.
   uint64_t start = 0;
   std::optional<uint64_t> end;
-  // Shown in place of the stored bytes; where two overlap, the later one.
+  // Shown in place of the stored bytes; where two overlap, the one starting
+  // later shows (the one listed later, where both start at one position).
   std::vector<BytePatch> patches;
   // Shown before the stored byte at `at`, in their order where two share a
   // position; one outside the range shows at its nearer edge.
