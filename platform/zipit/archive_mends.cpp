@@ -1,11 +1,6 @@
 #include "platform/zipit/archive_mends.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace vorpa::zipit {
 namespace {
@@ -128,129 +123,16 @@ ArchiveMends FindMends(const ByteSource& bytes, const zipformat::CentralDirector
   for (const zipformat::CentralEntry& entry : directory.entries) {
     MendHeader(bytes, entry.localHeader, false, mends.patches);
   }
-  std::sort(mends.patches.begin(), mends.patches.end(),
-            [](const BytePatch& a, const BytePatch& b) { return a.at < b.at; });
   return mends;
 }
 
-namespace {
-
-struct MendedView {
-  int fd = -1;
-  uint64_t start = 0;
-  uint64_t length = 0;  // of the view
-  uint64_t position = 0;
-  ArchiveMends mends;
-  zip_error_t error;
-
-  // Fills buffer from view position `from`; false with error set.
-  bool ReadView(uint64_t from, uint8_t* buffer, uint64_t count) {
-    while (count > 0) {
-      const uint64_t file = start + from;
-      uint64_t piece = count;
-      if (mends.gapSize > 0 && file >= mends.gapAt && file < mends.gapAt + mends.gapSize) {
-        piece = std::min(count, mends.gapAt + mends.gapSize - file);
-        std::fill_n(buffer, piece, 0);
-      } else {
-        const uint64_t stored =
-            mends.gapSize > 0 && file >= mends.gapAt ? file - mends.gapSize : file;
-        if (mends.gapSize > 0 && file < mends.gapAt) piece = std::min(count, mends.gapAt - file);
-        const ssize_t got = ::pread(fd, buffer, piece, static_cast<off_t>(stored));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-          zip_error_set(&error, ZIP_ER_READ, got < 0 ? errno : EIO);
-          return false;
-        }
-        piece = static_cast<uint64_t>(got);
-        Overlay(stored, buffer, piece);
-      }
-      buffer += piece;
-      from += piece;
-      count -= piece;
-    }
-    return true;
-  }
-
-  void Overlay(uint64_t stored, uint8_t* buffer, uint64_t count) const {
-    for (const BytePatch& patch : mends.patches) {
-      const uint64_t patchEnd = patch.at + patch.bytes.size();
-      if (patchEnd <= stored || patch.at >= stored + count) continue;
-      for (uint64_t at = std::max(patch.at, stored); at < std::min(patchEnd, stored + count);
-           ++at) {
-        buffer[at - stored] = patch.bytes[at - patch.at];
-      }
-    }
-  }
-};
-
-zip_int64_t MendedCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto* view = static_cast<MendedView*>(state);
-  switch (command) {
-    case ZIP_SOURCE_OPEN:
-      view->position = 0;
-      return 0;
-    case ZIP_SOURCE_READ: {
-      const uint64_t count = std::min<uint64_t>(length, view->length - view->position);
-      if (!view->ReadView(view->position, static_cast<uint8_t*>(data), count)) return -1;
-      view->position += count;
-      return static_cast<zip_int64_t>(count);
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      st->size = view->length;
-      st->valid |= ZIP_STAT_SIZE;
-      return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&view->error, data, length);
-    case ZIP_SOURCE_FREE:
-      ::close(view->fd);
-      zip_error_fini(&view->error);
-      delete view;
-      return 0;
-    case ZIP_SOURCE_SEEK: {
-      const zip_int64_t to =
-          zip_source_seek_compute_offset(view->position, view->length, data, length, &view->error);
-      if (to < 0) return -1;
-      view->position = static_cast<uint64_t>(to);
-      return 0;
-    }
-    case ZIP_SOURCE_TELL:
-      return static_cast<zip_int64_t>(view->position);
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(
-          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-          ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
-    default:
-      zip_error_set(&view->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
-
-}  // namespace
-
 zip_source_t* MendedSource(const std::string& path, uint64_t start, const ArchiveMends& mends,
                            zip_error_t* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < start) {
-    zip_error_set(error, ZIP_ER_OPEN, errno);
-    if (fd >= 0) ::close(fd);
-    return nullptr;
+  Overlay overlay{start, std::nullopt, mends.patches, {}};
+  if (mends.gapSize > 0) {
+    overlay.inserts.push_back({mends.gapAt, std::vector<uint8_t>(mends.gapSize, 0)});
   }
-  auto* view = new MendedView{fd, start, static_cast<uint64_t>(st.st_size) - start + mends.gapSize,
-                              0,  mends, {}};
-  zip_error_init(&view->error);
-  zip_source_t* source = zip_source_function_create(MendedCallback, view, error);
-  if (source == nullptr) {
-    ::close(fd);
-    zip_error_fini(&view->error);
-    delete view;
-  }
-  return source;
+  return OverlaySource(path, std::move(overlay), error);
 }
 
 }  // namespace vorpa::zipit

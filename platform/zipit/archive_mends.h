@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "platform/zipit/byte_source.h"
+#include "platform/zipit/overlay_source.h"
 #include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
 
-// Bytes shown in place of the stored ones, at a file position.
-struct BytePatch {
-  uint64_t at = 0;
-  std::vector<uint8_t> bytes;
-};
-
 struct ArchiveMends {
-  std::vector<BytePatch> patches;  // ascending, not overlapping
+  std::vector<BytePatch> patches;
   // Zero bytes shown before the file position gapAt (the end record).
   uint64_t gapAt = 0;
   uint64_t gapSize = 0;
