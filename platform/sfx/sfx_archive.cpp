@@ -12,10 +12,10 @@
 namespace vorpa::sfx {
 namespace {
 
+using zipformat::kLocalHeaderSize;
 using zipformat::Le16;
 using zipformat::Le32;
 
-constexpr size_t kLocalHeaderSize = 30;
 constexpr uint8_t kUnixSystem = 3;
 constexpr uint16_t kEncrypted = 1;
 constexpr uint16_t kStored = 0;

@@ -6,15 +6,15 @@ namespace vorpa::zipit {
 namespace {
 
 using zipformat::ByteSource;
+using zipformat::kCentralHeaderSize;
+using zipformat::kLocalHeaderSize;
+using zipformat::kUtf8Flag;
+using zipformat::kZip64LocatorSignature;
+using zipformat::kZip64LocatorSize;
 using zipformat::Le16;
 using zipformat::Le32;
 
-constexpr uint16_t kUtf8Flag = 1 << 11;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kFieldHeaderSize = 4;
-constexpr size_t kZip64LocatorSize = 20;
-constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 // An id no reader gives a meaning to, for the bytes of a damaged field.
 constexpr uint16_t kFillerId = 0xFFFF;
 

@@ -94,5 +94,17 @@ inline uint64_t Le64(const uint8_t* p) {
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50;
 inline constexpr uint32_t kEndOfDirectorySignature = 0x06054B50;
+inline constexpr uint32_t kZip64EndSignature = 0x06064B50;
+inline constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+inline constexpr uint32_t kDescriptorSignature = 0x08074B50;
+// Fixed parts of the records, before their names, extra fields and comments.
+inline constexpr size_t kLocalHeaderSize = 30;
+inline constexpr size_t kCentralHeaderSize = 46;
+inline constexpr size_t kEndRecordSize = 22;
+inline constexpr size_t kZip64LocatorSize = 20;
+inline constexpr size_t kZip64EndSize = 56;
+// General-purpose flags.
+inline constexpr uint16_t kDataDescriptorFlag = 0x0008;
+inline constexpr uint16_t kUtf8Flag = 1 << 11;
 
 }  // namespace vorpa::zipformat

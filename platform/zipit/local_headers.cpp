@@ -6,9 +6,6 @@
 namespace vorpa::zipformat {
 namespace {
 
-constexpr uint64_t kHeaderSize = 30;
-constexpr uint16_t kDataDescriptorFlag = 0x0008;
-constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint8_t kUnixHost = 3;
 
 std::optional<uint32_t> ReadSignature(const ByteSource& bytes, uint64_t at) {
@@ -54,11 +51,11 @@ struct Step {
 // Reads the member at `at` into entry.
 Step ReadMember(const ByteSource& bytes, uint64_t at, CentralEntry& entry) {
   const uint64_t size = bytes.Size();
-  std::array<uint8_t, kHeaderSize> header{};
+  std::array<uint8_t, kLocalHeaderSize> header{};
   if (bytes.ReadAt(at, header.data(), header.size()) != header.size()) return {};
   const uint64_t nameLength = Le16(&header[26]);
   const uint64_t extraLength = Le16(&header[28]);
-  const uint64_t dataStart = at + kHeaderSize + nameLength + extraLength;
+  const uint64_t dataStart = at + kLocalHeaderSize + nameLength + extraLength;
   if (dataStart > size) return {};
   entry.hostSystem = kUnixHost;
   entry.versionNeeded = Le16(&header[4]);
@@ -73,8 +70,8 @@ Step ReadMember(const ByteSource& bytes, uint64_t at, CentralEntry& entry) {
   entry.extraLength = static_cast<uint16_t>(extraLength);
   entry.name.resize(nameLength);
   std::string extra(extraLength, '\0');
-  if (bytes.ReadAt(at + kHeaderSize, entry.name.data(), nameLength) != nameLength ||
-      bytes.ReadAt(at + kHeaderSize + nameLength, extra.data(), extraLength) != extraLength) {
+  if (bytes.ReadAt(at + kLocalHeaderSize, entry.name.data(), nameLength) != nameLength ||
+      bytes.ReadAt(at + kLocalHeaderSize + nameLength, extra.data(), extraLength) != extraLength) {
     return {};
   }
   const bool sized = ApplyZip64(extra, {&entry.size, &entry.compressedSize});

@@ -8,12 +8,6 @@
 namespace vorpa::zipformat {
 namespace {
 
-constexpr uint32_t kZip64EndSignature = 0x06064B50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kZip64LocatorSize = 20;
-constexpr size_t kZip64EndSize = 56;
-constexpr size_t kCentralHeaderSize = 46;
 constexpr uint64_t kMaxCommentLength = 0xFFFF;
 constexpr uint32_t kSaturated = 0xFFFFFFFF;
 constexpr uint16_t kZip64Extra = 0x0001;
