@@ -5,24 +5,7 @@ set -uo pipefail
 bin="$(readlink -f "$1")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# Nothing of the user's own profile is read or written.
-mkdir -p "$work/home"
-export VORPA_UI=console HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-
-run() {  # answers, args... -> sets out, status
-  local answers="$1"
-  shift
-  out="$(printf '%b' "$answers" | "$bin" "$@" 2>"$work/err")"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/console_env.sh"
 
 run "" ; check "no paths: usage and exit 0" test "$status" = 0
 check "usage names the program" grep -q "^usage: vorpapro PATH" <<<"$out"

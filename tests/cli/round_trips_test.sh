@@ -6,23 +6,7 @@ set -uo pipefail
 bin="$(readlink -f "$1")"
 work="$(mktemp -d)"
 trap 'mountpoint -q "$work/full" && umount "$work/full"; rm -rf "$work"' EXIT
-mkdir -p "$work/home"
-export VORPA_UI=console HOME="$work/home" XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache"
-failures=0
-
-check() {  # description, then a command that must succeed
-  local what="$1"
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-
-run() {  # answers, args... -> sets out, status
-  local answers="$1"
-  shift
-  out="$(printf '%b' "$answers" | "$bin" "$@" 2>"$work/err")"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/console_env.sh"
 
 sums() {  # folder -> the sorted checksums of every file below it
   (cd "$1" && find . -type f -exec md5sum {} + | cut -d' ' -f1 | sort)
