@@ -18,6 +18,7 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
     form.vbZip.SetFilename(path);
     packing.added =
         form.vbZip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+    packing.writeError = form.vbZip.ArchiveError();
     for (const vorpazip::AddFailure& failure : form.vbZip.AddFailures()) {
       packing.leftOut.push_back({failure.file, failure.error});
     }
@@ -43,8 +44,18 @@ bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::s
   }
   BusyGuard busy(form.host);
   if (packing.made()) return SplitFiles(form, archive, form.PieceSize, folder);
-  form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  if (packing.writeError != 0) {
+    TellWriteError(form, packing, name);
+  } else {
+    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  }
   return false;
+}
+
+void TellWriteError(Form1& form, const Packing& packing, const std::string& archive) {
+  if (packing.writeError != 0) {
+    form.host.ReportSystemError(archive, SystemErrorText(packing.writeError));
+  }
 }
 
 bool TellLeftOut(Form1& form, const std::vector<FormState::LeftOut>& leftOut) {

@@ -13,6 +13,7 @@ namespace vorpa {
 struct Packing {
   int32_t added = 0;                        // files now in the archive
   std::string error;                        // an error raised beneath the component
+  int writeError = 0;                       // errno: the archive could not be written
   std::vector<FormState::LeftOut> leftOut;  // files named but not packed
   bool made() const { return added > 0; }
 };
@@ -30,6 +31,10 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
 // at once (under " Troubles !"), else it is left to the caller.
 bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
                 const std::string& folder, Packing& packing, bool tellError);
+
+// Tells why the archive could not be written, as the system says it, under
+// its name; nothing when it could.
+void TellWriteError(Form1& form, const Packing& packing, const std::string& archive);
 
 // Tells, in one box, how many files were left out and the first one's path and
 // reason. true when none was.

@@ -175,6 +175,7 @@ bool PackSelfExtractor(Form1& form, const std::string& archive) {
     ok = BuildSelfExtractor(form, working.path(), archive, packing.added,
                             PackedBytes(form, packing));
   } else {
+    TellWriteError(form, packing, SelfExtractorName(archive));
     ReportFailure(form, packing);
   }
   return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
@@ -185,6 +186,7 @@ bool PackNamed(Form1& form, std::string archive) {
   if (packing.made()) {
     ReportPacked(form, archive, packing);
   } else {
+    TellWriteError(form, packing, archive);
     ReportFailure(form, packing);
   }
   return TellLeftOut(form, AllLeftOut(form, packing)) && packing.made();

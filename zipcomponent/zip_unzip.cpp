@@ -64,6 +64,12 @@ int OpenError(const std::string& path) {
   return in.Error() == vorpa::kNotRegularFile ? EINVAL : in.Error();
 }
 
+// A write that failed because the archive cannot grow: no file being read
+// fails this way, and every later file would meet it too.
+bool ArchiveCannotGrow(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 ComponentError AccessError(const std::string& path, const std::system_error& error) {
   return ComponentError(kFileAccessError, "Cannot read " + path + ": " + error.code().message());
 }
@@ -89,6 +95,13 @@ vorpa::zipit::ZipitLibrary& ZipUnzip::Engine() {
 bool ZipUnzip::FlushEngine() {
   const auto flush = FromEngine([&] { return Engine().FlushArchive(); });
   return flush == nullptr || flush() != 0;
+}
+
+int ZipUnzip::EngineSystemError() {
+  const auto lastFailure = Engine().LastFailure();
+  int32_t systemError = 0;
+  if (lastFailure == nullptr || lastFailure(&systemError) != kZipitSystemError) return 0;
+  return systemError;
 }
 
 void ZipUnzip::SetFilename(const std::string& filename) {
@@ -176,6 +189,7 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
     ::unlink(filename_.c_str());
   }
   addFailures_.clear();
+  archiveError_ = 0;
   std::vector<std::string> unmatched;
   const auto list = ExpandFileList(files, &unmatched);
   for (const auto& item : unmatched) addFailures_.push_back({item, OpenError(item)});
@@ -209,10 +223,14 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
           storePathInfo
               ? addFile(filename_.c_str(), file.c_str(), kYes, Flag(useDOS83), narrowAction, level)
               : addFileAs(filename_.c_str(), file.c_str(), names[at].c_str(), narrowAction, level);
+      const int error = errno;
       if (added != 0) {
         ++successes;
+      } else if (ArchiveCannotGrow(error)) {
+        archiveError_ = error;
+        break;
       } else {
-        addFailures_.push_back({file, errno});
+        addFailures_.push_back({file, error});
       }
     }
   } catch (...) {
@@ -225,7 +243,11 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
   adding_ = {};
   // The added members are written to the archive here; should that fail, the
   // archive is as it was, and nothing was added.
-  if (engineCalled && !FlushEngine()) successes = 0;
+  if (engineCalled && !FlushEngine()) {
+    successes = 0;
+    if (archiveError_ == 0) archiveError_ = EngineSystemError();
+  }
+  if (archiveError_ != 0) successes = 0;
   if (setProgress != nullptr) setProgress(nullptr, nullptr);
   Events().OnZipComplete(successes);
   if (successes > 0) {

@@ -193,6 +193,11 @@ class VORPAZIP_API ZipUnzip {
   // regular file), in their order. A failed write of the whole archive is no
   // file's failure: Add then returns 0.
   const std::vector<AddFailure>& AddFailures() const { return addFailures_; }
+  // Why the last Add could not write the archive at all (a full disk, a
+  // quota, a file size limit): the system's errno, 0 when it could. Add then
+  // returns 0 and stops at the first file that met it, as every later one
+  // would.
+  int ArchiveError() const { return archiveError_; }
   // Whether the archives Add writes are working archives that the caller reads
   // back once and removes (a packed set's archive before it is cut): they are
   // not waited on to reach the disk. Off at the start.
@@ -237,6 +242,8 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL void AddEntry(const vorpa::zipformat::CentralEntry& member);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();
+  // The system's reason the engine gave for its last failure, or 0.
+  VORPAZIP_LOCAL int EngineSystemError();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
   VORPAZIP_LOCAL ZipUnzipEvents& Events();
   VORPAZIP_LOCAL SkippedMember WhySkipped(const std::string& name);
@@ -252,6 +259,7 @@ class VORPAZIP_API ZipUnzip {
   bool workingArchive_ = false;
   std::vector<SkippedMember> skipped_;
   std::vector<AddFailure> addFailures_;
+  int archiveError_ = 0;
   // The file being added, for progress inside the engine's work on it.
   struct AddingFile {
     int32_t place = 0;  // 1-based; 0 outside the per-file loop

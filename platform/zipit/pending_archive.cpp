@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
 #include "platform/files/path_names.h"
 #include "platform/zipit/durable_file.h"
@@ -68,14 +69,21 @@ void PendingArchive::Discard() {
   spool_.reset();
 }
 
-bool PendingArchive::Commit() {
+bool PendingArchive::Commit(int* systemError) {
   const zip_int64_t count = zip_get_num_entries(zip_, 0);
   zip_int64_t live = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) == 0) ++live;
   }
-  const bool ok = live == 0 ? CommitEmpty() : CommitMembers();
+  *systemError = 0;
+  bool ok = false;
+  if (live == 0) {
+    ok = CommitEmpty();
+    if (!ok) *systemError = errno;
+  } else {
+    ok = CommitMembers(systemError);
+  }
   Discard();
   return ok;
 }
@@ -84,8 +92,12 @@ bool PendingArchive::CommitEmpty() {
   return WriteFileAtomically(path_, kEmptyArchive);
 }
 
-bool PendingArchive::CommitMembers() {
-  if (zip_close(zip_) != 0) return false;
+bool PendingArchive::CommitMembers(int* systemError) {
+  if (zip_close(zip_) != 0) {
+    zip_error_t* error = zip_get_error(zip_);
+    if (zip_error_system_type(error) == ZIP_ET_SYS) *systemError = zip_error_code_system(error);
+    return false;
+  }
   zip_ = nullptr;
   return true;
 }

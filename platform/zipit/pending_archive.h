@@ -41,13 +41,14 @@ class PendingArchive {
   }
 
   // Writes every change. With no member left the result is a valid empty
-  // archive (libzip alone would remove the file).
-  bool Commit();
+  // archive (libzip alone would remove the file). On failure the system's
+  // reason (errno; 0 when none was given) goes to *systemError.
+  bool Commit(int* systemError);
 
  private:
   PendingArchive(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {}
   bool CommitEmpty();
-  bool CommitMembers();
+  bool CommitMembers(int* systemError);
   void Discard();
 
   std::string path_;

@@ -40,6 +40,7 @@ struct Engine {
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
   bool commitFailed = false;
+  int commitError = 0;  // the system's reason for the first failed commit
   vorpa::zipit::EngineResult lastFailure;
   bool durable = true;
   ZipitProgressFn progress = nullptr;
@@ -49,7 +50,11 @@ struct Engine {
 
   void CommitPending() {
     if (!pending) return;
-    if (!pending->Commit()) commitFailed = true;
+    int error = 0;
+    if (!pending->Commit(&error) && !commitFailed) {
+      commitFailed = true;
+      commitError = error;
+    }
     pending.reset();
   }
 
@@ -274,7 +279,9 @@ ZIPIT_API int16_t FlushArchive(void) {
   e.CommitPending();
   e.reading.reset();
   const bool ok = !e.commitFailed;
+  if (!ok && e.commitError != 0) e.lastFailure = vorpa::zipit::EngineResult::System(e.commitError);
   e.commitFailed = false;
+  e.commitError = 0;
   return Result(ok);
 }
 

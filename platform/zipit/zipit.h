@@ -61,7 +61,8 @@ ZIPIT_API int16_t DeleteFile(const char* archive, const char* member);
 // Writes the pending changes and closes every archive the engine holds open
 // (callers end each batch of calls with it). Zero when this or an earlier
 // implicit commit since the last flush failed (the archive then stays as it
-// was before that batch).
+// was before that batch); LastFailure then gives the first such failure's
+// system reason (a full disk), where the system gave one.
 ZIPIT_API int16_t FlushArchive(void);
 
 // Progress of the work inside one call: a large file's compression in

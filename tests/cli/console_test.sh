@@ -3,16 +3,7 @@
 # files it leaves. Usage: console_test.sh PATH_TO_VORPAPRO
 set -uo pipefail
 bin="$(readlink -f "$1")"
-source "$(dirname "$0")/../support/checks.sh"
-use_scratch_profile
-export VORPA_UI=console
-
-run() {  # answers, args... -> sets out, status
-  local answers="$1"
-  shift
-  out="$(printf '%b' "$answers" | "$bin" "$@" 2>"$work/err")"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/console_env.sh"
 
 run "" ; check "no paths: usage and exit 0" test "$status" = 0
 check "usage names the program" grep -q "^usage: vorpapro PATH" <<<"$out"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "split/split_files.h"
+#include "split/split_jobs.h"
 #include "tests/join/join_fixture.h"
 #include "tests/support/scripted_host.h"
 
@@ -59,6 +62,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"ManySmallPieces", 4096, 4096 * 40 + 17},
                       RoundTrip{"PiecesLargerThanACopyBlock", (3 << 20) + 7, (7 << 20) + 3}),
     [](const auto& row) { return std::string(row.param.what); });
+
+// A folder job's packed set of same-named files from several folders (one
+// differing only in case) comes back whole: every file with its bytes.
+TEST(ProJoiner, AFolderJobOfSameNamesComesBackWhole) {
+  if (!std::filesystem::exists(TestForm::SysDir() + "libzipit.so")) {
+    GTEST_SKIP() << "zip engine not built";
+  }
+  TempFolder dir;
+  std::multiset<Bytes> given;
+  uint32_t seed = 1;
+  for (const char* file : {"tree/a/x.bin", "tree/b/x.bin", "tree/B/X.bin"}) {
+    std::filesystem::create_directories(std::filesystem::path(dir / file).parent_path());
+    const Bytes bytes = Pattern(3000, seed++);
+    WriteBytes(dir / file, bytes);
+    given.insert(bytes);
+  }
+  std::filesystem::create_directory(dir / "out");
+  std::filesystem::create_directory(dir / "back");
+  TestForm t("ing");
+  t.form.CheckDest.checked = true;
+  t.form.PieceSize = 4096;
+  t.host.folders = {dir / "tree", dir / "out"};
+  ASSERT_TRUE(cortafolder_Click(t.form));
+  t.host.folders = {dir / "back"};
+  ASSERT_TRUE(PegarVorpaPro(t.form, dir / "out/tree_kel.000"));
+  std::multiset<Bytes> back;
+  for (const auto& [path, bytes] : Snapshot(dir / "back")) back.insert(bytes);
+  EXPECT_EQ(back, given);
+}
 
 TEST(ProJoiner, SinglePieceSetIsCopiedAndVerified) {
   TempFolder folder;

@@ -3,10 +3,13 @@
 #include "split/split_jobs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 
 #include "platform/files/posix_file.h"
@@ -196,6 +199,61 @@ TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
   EXPECT_EQ(testing::Names(dir.str()),
             (std::vector<std::string>{"report.doc", "report.doc.exe", "report.doc.zip"}));
   EXPECT_EQ(t.host.boxes.size(), 1u);
+}
+
+// A pack whose archive cannot be written (beyond a file size limit here, as
+// on a full disk) is told with the system's reason under the archive's name,
+// whether the data is stored or deflated and the archive cut, kept whole or
+// made a self-extractor; nothing of it is left.
+TEST(ListJob, AnArchiveThatCannotBeWrittenIsToldWithTheSystemsReasonAndLeavesNothing) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  struct Case {
+    const char* what;
+    bool deflated;
+    const char* mode;
+    int32_t pieceSize;
+    bool sfx;
+    const char* archive;
+  };
+  const Case cases[] = {
+      {"cut, stored", false, "cortar", 65536, false, "a_kel"},
+      {"cut, deflated", true, "cortar", 65536, false, "a_kel"},
+      {"kept whole", false, "cortar", 1 << 20, false, "a_kel"},
+      {"self-extractor", false, "pack", 0, true, "a.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.sfx && !fs::exists(TestForm::SysDir() + "sfx.dll")) continue;
+    TempFolder dir;
+    if (c.deflated) {
+      // Hex digits: about half of their bytes stay after deflate.
+      std::mt19937 random(7);
+      std::string hex(600000, '0');
+      for (char& digit : hex) digit = "0123456789abcdef"[random() % 16];
+      testing::WriteText(dir / "a", hex);
+    } else {
+      WriteRandom(dir / "a", 300000);
+    }
+    TestForm t("ing");
+    t.form.Lista1 = {dir / "a"};
+    t.form.JobMode = c.mode;
+    t.form.PieceSize = c.pieceSize;
+    t.form.CheckSfx.checked = c.sfx;
+    const auto packUnderLimit = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{100000, 100000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const bool ok = cortar_dos_Click(t.form);
+      for (const std::string& error : t.host.systemErrors) std::cerr << error << "|";
+      for (const std::string& text : t.host.Texts()) {
+        if (text.find("find that file") != std::string::npos) std::cerr << "not found told|";
+      }
+      for (const std::string& name : testing::Names(dir.str())) std::cerr << name << "|";
+      std::exit(ok ? 1 : 0);
+    };
+    EXPECT_EXIT(packUnderLimit(), ::testing::ExitedWithCode(0),
+                "^" + dir / c.archive + ": File too large\\|a\\|$");
+  }
 }
 
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
