@@ -58,14 +58,7 @@ Step ReadMember(const ByteSource& bytes, uint64_t at, CentralEntry& entry) {
   const uint64_t dataStart = at + kLocalHeaderSize + nameLength + extraLength;
   if (dataStart > size) return {};
   entry.hostSystem = kUnixHost;
-  entry.versionNeeded = Le16(&header[4]);
-  entry.flags = Le16(&header[6]);
-  entry.method = Le16(&header[8]);
-  entry.dosTime = Le16(&header[10]);
-  entry.dosDate = Le16(&header[12]);
-  entry.crc = Le32(&header[14]);
-  entry.compressedSize = Le32(&header[18]);
-  entry.size = Le32(&header[22]);
+  ReadSharedHeaderFields(&header[4], entry);
   entry.localHeader = at;
   entry.extraLength = static_cast<uint16_t>(extraLength);
   entry.name.resize(nameLength);

@@ -107,14 +107,7 @@ std::optional<CentralEntry> ReadCentralHeader(const ByteSource& bytes, uint64_t 
   if (next > end) return std::nullopt;
   CentralEntry entry;
   entry.hostSystem = h[5];
-  entry.versionNeeded = Le16(&h[6]);
-  entry.flags = Le16(&h[8]);
-  entry.method = Le16(&h[10]);
-  entry.dosTime = Le16(&h[12]);
-  entry.dosDate = Le16(&h[14]);
-  entry.crc = Le32(&h[16]);
-  entry.compressedSize = Le32(&h[20]);
-  entry.size = Le32(&h[24]);
+  ReadSharedHeaderFields(&h[6], entry);
   entry.externalAttributes = Le32(&h[38]);
   entry.localHeader = Le32(&h[42]);
   entry.extraLength = static_cast<uint16_t>(extraLength);
@@ -201,6 +194,17 @@ bool ApplyZip64(const std::string& extra, std::initializer_list<uint64_t*> field
   if (found) return whole;
   return std::none_of(fields.begin(), fields.end(),
                       [](const uint64_t* field) { return *field == kSaturated; });
+}
+
+void ReadSharedHeaderFields(const uint8_t* fields, CentralEntry& entry) {
+  entry.versionNeeded = Le16(&fields[0]);
+  entry.flags = Le16(&fields[2]);
+  entry.method = Le16(&fields[4]);
+  entry.dosTime = Le16(&fields[6]);
+  entry.dosDate = Le16(&fields[8]);
+  entry.crc = Le32(&fields[10]);
+  entry.compressedSize = Le32(&fields[14]);
+  entry.size = Le32(&fields[18]);
 }
 
 bool FromDosHost(const CentralEntry& entry) {

@@ -62,6 +62,10 @@ std::optional<CentralDirectory> ReadCentralDirectory(const ByteSource& bytes);
 // offset). False when one is missing.
 bool ApplyZip64(const std::string& extra, std::initializer_list<uint64_t*> fields);
 
+// The fields that local and central headers share, in the same order, from
+// "version needed" to the 32-bit size: fields points at "version needed".
+void ReadSharedHeaderFields(const uint8_t* fields, CentralEntry& entry);
+
 // Which file systems' names use "\" between folders: MS-DOS, OS/2 and Windows.
 bool FromDosHost(const CentralEntry& entry);
 
