@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -92,9 +93,10 @@ ExtractSummary ExtractArchive(const zipformat::ByteSource& bytes, const SfxArchi
         if (failure.empty()) ++summary.extracted;
       }
     }
-    // A name is shown with its control bytes as "?", never as they are.
+    // The names come with their other control bytes as %XX; a NUL, which
+    // refused the member, is shown as "?".
     std::string shown = name;
-    for (char& c : shown) c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    std::replace(shown.begin(), shown.end(), '\0', '?');
     if (failure.empty()) {
       tell("  " + shown);
     } else {

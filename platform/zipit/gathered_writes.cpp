@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/files/posix_file.h"
+#include "platform/zipit/positioned_io.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -59,7 +59,7 @@ void GatheredWrites::Reset() {
 
 bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {
   if (length == 0) return true;
-  if (out_ == nullptr) return WriteAt(at, data, length);
+  if (out_ == nullptr) return WriteAllAt(fd_, data, length, at);
   if (fileAt_ != at && out_->Seek(static_cast<int64_t>(at), SEEK_SET) < 0) return false;
   if (!out_->Write(data, length)) return false;
   fileAt_ = at + length;
@@ -67,22 +67,6 @@ bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {
   if (writeBack_ && sinceWriteBack_ >= kWriteBackStep) {
     out_->StartWriteBack();
     sinceWriteBack_ = 0;
-  }
-  return true;
-}
-
-bool GatheredWrites::WriteAt(uint64_t at, const void* data, uint64_t length) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (length > 0) {
-    const ssize_t n = ::pwrite(fd_, bytes, length, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    at += static_cast<uint64_t>(n);
-    length -= static_cast<uint64_t>(n);
   }
   return true;
 }

@@ -37,7 +37,6 @@ class GatheredWrites {
 
  private:
   bool PassAt(uint64_t at, const void* data, uint64_t length);
-  bool WriteAt(uint64_t at, const void* data, uint64_t length);
 
   OutputFile* out_ = nullptr;
   int fd_ = -1;  // without out_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,25 +48,29 @@ bool IsAsciiLetter(uint8_t b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
-// Whether every name is valid in the code page and at least one two-byte
-// character is beyond doubt: its second byte is not an ASCII letter. Accented
+// The names decoded in the code page, when every name is valid there and at
+// least one two-byte character is beyond doubt: its second byte is not an ASCII letter. Accented
 // Latin letters in code page 437 can pair with the letter after them into a
 // valid two-byte character; they are rarely next to a second one.
-bool FitsWideCodePage(const std::vector<const std::string*>& names, const WideCodePage& page,
-                      WideDecoder wide) {
+std::optional<std::vector<std::string>> DecodeInWideCodePage(
+    const std::vector<const std::string*>& names, const WideCodePage& page, WideDecoder wide) {
   bool evidence = false;
+  std::vector<std::string> decoded;
   for (const std::string* name : names) {
     for (size_t i = 0; i < name->size(); ++i) {
       const auto b = static_cast<uint8_t>((*name)[i]);
       if (page.IsLead(b) && i + 1 < name->size()) {
         evidence = evidence || !IsAsciiLetter(static_cast<uint8_t>((*name)[++i]));
       } else if (b >= 0x80 && page.singleHighBytesAllowed) {
-        return false;  // half-width katakana
+        return std::nullopt;  // half-width katakana
       }
     }
-    if (!wide(*name, page.name)) return false;
+    auto text = wide(*name, page.name);
+    if (!text) return std::nullopt;
+    decoded.push_back(std::move(*text));
   }
-  return evidence;
+  if (!evidence) return std::nullopt;
+  return decoded;
 }
 
 // Control bytes are valid in a Linux name but unreadable in a listing or a
@@ -187,16 +192,15 @@ std::vector<std::string> MemberNamesOnDisk(const std::vector<zipformat::CentralE
   }
   std::vector<const std::string*> stored;
   for (const size_t i : codePageNames) stored.push_back(&entries[i].name);
-  const WideCodePage* chosen = nullptr;
+  std::optional<std::vector<std::string>> decoded;
   for (const auto& page : kWideCodePages) {
-    if (chosen == nullptr && wide != nullptr && !stored.empty() &&
-        FitsWideCodePage(stored, page, wide)) {
-      chosen = &page;
-    }
+    if (wide == nullptr || stored.empty()) break;
+    decoded = DecodeInWideCodePage(stored, page, wide);
+    if (decoded) break;
   }
-  for (const size_t i : codePageNames) {
-    names[i] = chosen != nullptr ? *wide(entries[i].name, chosen->name)
-                                 : zipformat::Cp437ToUtf8(entries[i].name);
+  for (size_t k = 0; k < codePageNames.size(); ++k) {
+    const size_t i = codePageNames[k];
+    names[i] = decoded ? std::move((*decoded)[k]) : zipformat::Cp437ToUtf8(entries[i].name);
   }
   for (std::string& name : names) name = EscapeBytes(name, false);
   // Two stored names, one decoded name: the later member is told apart.

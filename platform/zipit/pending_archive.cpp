@@ -8,13 +8,24 @@
 
 #include "platform/files/path_names.h"
 #include "platform/zipit/durable_file.h"
-#include "platform/zipit/read_archive.h"
 
 namespace vorpa::zipit {
 namespace {
 
 // An end-of-central-directory record with no members and no comment.
 constexpr std::array<unsigned char, 22> kEmptyArchive{0x50, 0x4B, 0x05, 0x06};
+
+// Each stored name's first member (by the name's bytes, whatever its
+// encoding): of two members with one name, the first is the one found.
+std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip) {
+  std::unordered_map<std::string, zip_uint64_t> names;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* stored = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (stored != nullptr) names.emplace(stored, static_cast<zip_uint64_t>(i));
+  }
+  return names;
+}
 
 // Where the archive's members wait: beside it. An unnamed archive, reached
 // through its /proc/self/fd entry, lies in the folder that entry names.

@@ -12,7 +12,10 @@ bool Whole(Transfer transfer, Byte* data, size_t size, uint64_t offset) {
   while (size > 0) {
     const ssize_t n = transfer(data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // callers tell errno's text: never a stale one
+      return false;
+    }
     data += n;
     offset += static_cast<uint64_t>(n);
     size -= static_cast<size_t>(n);

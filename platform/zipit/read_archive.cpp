@@ -56,16 +56,6 @@ ReadArchive::ReadArchive(std::string path, const struct stat& st, zip_t* zip,
   for (size_t i = 0; i < entries_.size(); ++i) byStoredName_.emplace(entries_[i].name, i);
 }
 
-std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip) {
-  std::unordered_map<std::string, zip_uint64_t> names;
-  const zip_int64_t count = zip_get_num_entries(zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* stored = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (stored != nullptr) names.emplace(stored, static_cast<zip_uint64_t>(i));
-  }
-  return names;
-}
-
 ReadArchive::~ReadArchive() {
   zip_discard(zip_);
 }

@@ -15,10 +15,6 @@
 
 namespace vorpa::zipit {
 
-// Each stored name's first member (by the name's bytes, whatever its
-// encoding): of two members with one name, the first is the one found.
-std::unordered_map<std::string, zip_uint64_t> FirstIndexByName(zip_t* zip);
-
 class ReadArchive {
  public:
   // nullptr when the file is no zip archive libzip can read. An archive behind
