@@ -1,14 +1,20 @@
 #include "join/rar_joiner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
+#include <vector>
 
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "platform/files/file_queries.h"
+#include "platform/files/folder_chain.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/rar/member_path.h"
@@ -101,31 +107,52 @@ std::string RefusalOf(const RarMember& member, const std::optional<std::string>&
 // hard link or file copy may repeat.
 using Written = std::set<std::string>;
 
+// The folder the user chose, held open for the whole extraction: every
+// member's folder is reached from it by descriptor.
+struct Destination {
+  std::string path;  // for messages only
+  FileDescriptor folder;
+  int error = 0;  // why folder could not be opened
+};
+
 // Where a hard link or file copy takes its bytes from: a file extracted
-// earlier in this run, or nullopt (for any other member too).
-std::optional<std::string> CopySource(const RarMember& member, const Written& written,
-                                      const std::string& dest) {
+// earlier in this run (its relative path), or nullopt (for any other member
+// too).
+std::optional<std::string> CopySource(const RarMember& member, const Written& written) {
   if (member.copyOf.empty()) return std::nullopt;
   const std::optional<std::string> relative = SafeMemberPath(member.copyOf);
   if (!relative || written.count(*relative) == 0) return std::nullopt;
-  return dest + *relative;
+  return relative;
+}
+
+// Opens the file at relative below the destination, never through a link:
+// 0, or the errno value.
+int OpenExtracted(const Destination& dest, const std::string& relative, InputFile& in) {
+  const std::vector<std::string> parts = MemberParts(relative);
+  FolderChainFailure failure;
+  const FileDescriptor folder = OpenFolderBelow(
+      dest.folder.get(), std::span(parts).first(parts.size() - 1), MakeMissing::kNo, failure);
+  if (!folder.valid()) return failure.error;
+  return in.OpenIn(folder.get(), parts.back()) ? 0 : in.Error();
 }
 
 // Fills output with the bytes of source; the library only passes over the
 // member, which holds none of its own. A status as the library's.
-int CopyInto(Form1& form, RarArchive& archive, const std::string& source, OutputFile& output) {
+int CopyInto(Form1& form, RarArchive& archive, const Destination& dest, const std::string& source,
+             OutputFile& output) {
   const int status = archive.Skip();
   if (status != unrar::kSuccess) return status;
+  const std::string shown = dest.path + source;
   InputFile in;
-  if (!in.Open(source)) {
-    form.host.ReportSystemError(source, in.ErrorText());
+  if (const int error = OpenExtracted(dest, source, in); error != 0) {
+    form.host.ReportSystemError(shown, SystemErrorText(error));
     return unrar::kReadError;
   }
   const auto buffer = std::make_unique<char[]>(kCopyBlock);
   for (;;) {
     const int64_t n = in.Read(buffer.get(), kCopyBlock);
     if (n < 0) {
-      form.host.ReportSystemError(source, in.ErrorText());
+      form.host.ReportSystemError(shown, in.ErrorText());
       return unrar::kReadError;
     }
     if (n == 0) return unrar::kSuccess;
@@ -134,17 +161,27 @@ int CopyInto(Form1& form, RarArchive& archive, const std::string& source, Output
 }
 
 // Extracts one member: its bytes decoded by the library or, for a hard link
-// or file copy, those of copySource. Folders are made here; a file's bytes
-// stream into a file without a name that is linked in once whole and on disk,
-// so neither a failed member nor a killed run leaves a partial file, and an
-// existing link at that name is replaced rather than written through.
+// or file copy, those of copySource. Folders are made here and reached from
+// the destination's descriptor, never by their path, so a link swapped in for
+// one of them meanwhile cannot redirect the write; a file's bytes stream into
+// a file without a name that is linked in once whole and on disk, so neither a
+// failed member nor a killed run leaves a partial file, and an existing link
+// at that name is replaced rather than written through.
 bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
-                   const std::string& dest, const std::string& relative,
+                   const Destination& dest, const std::string& relative,
                    const std::optional<std::string>& copySource) {
   std::string reason;
-  const std::string folders = member.directory ? relative : MemberFolder(relative);
-  const std::string target = dest + relative;
-  if (!MakeFoldersBelow(dest, folders, reason)) {
+  const std::vector<std::string> parts = MemberParts(relative);
+  const std::string target = dest.path + relative;
+  FileDescriptor folder;
+  if (!dest.folder.valid()) {
+    reason = SystemErrorText(dest.error);
+  } else {
+    folder =
+        OpenMemberFolder(dest.folder.get(), dest.path,
+                         std::span(parts).first(parts.size() - (member.directory ? 0 : 1)), reason);
+  }
+  if (!folder.valid()) {
     form.host.ReportSystemError(target, reason);
     ShowRarProcessError(form, unrar::kCreateError);
     archive.Skip();
@@ -152,18 +189,18 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
   }
   if (member.directory) {
     if (archive.Skip() != unrar::kSuccess) return false;
-    ApplyStoredAttributes(target, member.mode, member.modifiedNs);
+    ApplyStoredAttributes(folder.get(), ".", member.mode, member.modifiedNs);
     return true;
   }
   OutputFile output;
-  if (!output.Create(target)) {
+  if (!output.CreateIn(folder.get(), parts.back())) {
     form.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(form, unrar::kCreateError);
     archive.Skip();
     return false;
   }
   const int status =
-      copySource ? CopyInto(form, archive, *copySource, output) : archive.Extract(output);
+      copySource ? CopyInto(form, archive, dest, *copySource, output) : archive.Extract(output);
   if (IsLost(status)) return false;
   if (status != unrar::kSuccess) {
     // A write that failed here (a full disk) has the system's reason.
@@ -178,8 +215,8 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
     ShowRarProcessError(form, unrar::kCreateError);
     return false;
   }
-  ApplyStoredAttributes(target, member.mode, member.modifiedNs);
-  SyncFolder(dest + MemberFolder(relative));
+  ApplyStoredAttributes(folder.get(), parts.back(), member.mode, member.modifiedNs);
+  ::fsync(folder.get());
   return true;
 }
 
@@ -194,7 +231,7 @@ struct Counts {
 // was not, or nullopt when the archive cannot be opened again. A helper lost
 // on the way ends the pass with its message; what was extracted stays, and
 // every member not reached counts as not extracted.
-std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std::string& dest,
+std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std::string& destPath,
                                  const Totals& totals) {
   RarArchive archive(path, RarArchive::Mode::kExtract);
   if (archive.OpenResult() != unrar::kSuccess) {
@@ -202,6 +239,8 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
     return std::nullopt;
   }
   if (archive.Comment()) form.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
+  Destination dest{destPath, OpenChosenFolder(destPath)};
+  dest.error = errno;
 
   Counts counts;
   Written written;
@@ -212,7 +251,7 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
     const std::optional<std::string> relative = SafeMemberPath(member.name);
-    const std::optional<std::string> copySource = CopySource(member, written, dest);
+    const std::optional<std::string> copySource = CopySource(member, written);
     const std::string refusal = RefusalOf(member, relative, copySource);
     afterEncrypted = member.encrypted;
     bool extracted = false;

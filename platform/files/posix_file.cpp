@@ -52,12 +52,21 @@ const std::error_category& FileErrorCategory() {
 }
 
 bool InputFile::Open(const std::string& path) {
-  Close();
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return Take(FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+}
+
+bool InputFile::OpenIn(int folder, const std::string& name) {
+  return Take(FileDescriptor(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC)));
+}
+
+bool InputFile::Take(FileDescriptor fd) {
+  const int openError = errno;
+  Close();
   struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-    error_ = errno;
+    error_ = fd.valid() ? errno : openError;
     return false;
   }
   if (!S_ISREG(st.st_mode)) {

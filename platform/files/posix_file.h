@@ -28,6 +28,8 @@ const std::error_category& FileErrorCategory();
 class InputFile {
  public:
   bool Open(const std::string& path);
+  // As Open, for name in the open folder; a link at name is not followed.
+  bool OpenIn(int folder, const std::string& name);
   // Bytes read (0 at the end), or -1 on error. Retries short reads until
   // count bytes or the end.
   int64_t Read(void* buffer, size_t count);
@@ -41,6 +43,8 @@ class InputFile {
   std::string ErrorText() const { return SystemErrorText(error_); }
 
  private:
+  bool Take(FileDescriptor fd);
+
   FileDescriptor fd_;
   int error_ = 0;
 };

@@ -1,13 +1,17 @@
 #pragma once
 // Where an archive member may land. Member names are outside input: they are
 // reduced to a relative path below the chosen folder, and the folders on the
-// way are created without ever following a symbolic link, so nothing can be
-// written outside that folder.
+// way are made and entered by descriptor without ever following a symbolic
+// link, so nothing can be written outside that folder.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files/file_descriptor.h"
 
 namespace vorpa {
 
@@ -17,17 +21,21 @@ namespace vorpa {
 // is an ordinary file name here, "c:notes.txt" and "a\b" included.
 std::optional<std::string> SafeMemberPath(std::string_view stored);
 
-// The folder part of a SafeMemberPath result ("" for a bare name).
-std::string MemberFolder(const std::string& relative);
+// The components of a SafeMemberPath result.
+std::vector<std::string> MemberParts(const std::string& relative);
 
-// Creates the folders of relative (a SafeMemberPath result) below root, one
-// component at a time. false, with the reason, when a component exists as
-// anything but a real folder (a symbolic link included) or cannot be made.
-bool MakeFoldersBelow(const std::string& root, const std::string& relative, std::string& reason);
+// The folder down folders (components of a SafeMemberPath result) from root,
+// the folder the user chose (rootPath), each made when missing; see
+// OpenFolderBelow. Invalid, with the reason ("<path>: why"), when a component
+// exists as anything but a real folder (a symbolic link included) or cannot
+// be made.
+FileDescriptor OpenMemberFolder(int root, const std::string& rootPath,
+                                std::span<const std::string> folders, std::string& reason);
 
-// Gives an extracted file or folder the permission bits (never setuid, setgid
-// or sticky) and modification time the archive recorded; 0 leaves either as
-// it is. A symbolic link at path is left alone.
-void ApplyStoredAttributes(const std::string& path, uint32_t mode, int64_t modifiedNs);
+// Gives the extracted file or folder name in folder (or folder itself for
+// ".") the permission bits (never setuid, setgid or sticky) and modification
+// time the archive recorded; 0 leaves either as it is. A symbolic link there
+// is left alone.
+void ApplyStoredAttributes(int folder, const std::string& name, uint32_t mode, int64_t modifiedNs);
 
 }  // namespace vorpa

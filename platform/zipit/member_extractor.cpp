@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/files/folder_chain.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa::zipit {
@@ -22,17 +23,14 @@ constexpr zip_uint64_t kWriteBackStep = 8 << 20;
 // On failure error holds the system's reason.
 FileDescriptor OpenFolderChain(const std::string& destination,
                                const std::vector<std::string>& folders, int& error) {
-  FileDescriptor dir(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (const auto& name : folders) {
-    if (dir.get() < 0) break;
-    if (::mkdirat(dir.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = errno;
-      return FileDescriptor();
-    }
-    dir = FileDescriptor(
-        ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor root = OpenChosenFolder(destination);
+  if (!root.valid()) {
+    error = errno;
+    return FileDescriptor();
   }
-  if (dir.get() < 0) error = errno;
+  FolderChainFailure failure;
+  FileDescriptor dir = OpenFolderBelow(root.get(), folders, MakeMissing::kYes, failure);
+  if (!dir.valid()) error = failure.error;
   return dir;
 }
 

@@ -2,7 +2,9 @@
 // the helper process: an archive of one 1 MiB member "big.bin" whose
 // extraction, as $VORPA_FAKE_UNRAR says, completes ("" or unset), crashes
 // part-way ("crash"), is killed from outside part-way ("killed") or stops
-// answering part-way ("hang"). Listing always completes. With
+// answering part-way ("hang"), or waits part-way until a file appears
+// ("wait:PATH"). $VORPA_FAKE_UNRAR_NAME renames the member. Listing always
+// completes. With
 // "slow-solid" the archive is solid and decoding takes a second: a skip decodes
 // without a word, as the real library does, a test or extraction reports each
 // run of bytes.
@@ -45,6 +47,9 @@ void Misbehave() {
   if (behaviour == "hang") {
     for (;;) ::pause();
   }
+  if (behaviour.rfind("wait:", 0) == 0) {
+    while (::access(behaviour.c_str() + 5, F_OK) != 0) ::usleep(1000);
+  }
 }
 
 }  // namespace
@@ -61,7 +66,8 @@ __attribute__((visibility("default"))) void* RAROpenArchiveEx(OpenArchiveDataEx*
 __attribute__((visibility("default"))) int RARReadHeaderEx(void* handle, HeaderDataEx* header) {
   auto* archive = static_cast<FakeArchive*>(handle);
   if (archive->headersRead++ > 0) return kEndArchive;
-  std::strcpy(header->FileName, "big.bin");
+  const char* name = std::getenv("VORPA_FAKE_UNRAR_NAME");
+  std::strcpy(header->FileName, name != nullptr ? name : "big.bin");
   header->UnpSize = kMemberSize;
   header->HostOS = kHostUnix;
   header->FileAttr = 0100644;

@@ -21,14 +21,17 @@ class FakeUnrarScope {
   }
   ~FakeUnrarScope() {
     ::unsetenv("VORPA_FAKE_UNRAR");
+    ::unsetenv("VORPA_FAKE_UNRAR_NAME");
     SetRarHelperSilenceLimit(std::chrono::seconds(60));
     SetUnrarLibraryName("");
   }
   FakeUnrarScope(const FakeUnrarScope&) = delete;
   FakeUnrarScope& operator=(const FakeUnrarScope&) = delete;
 
-  // "crash", "killed", "hang", or "" for a library that behaves.
+  // "crash", "killed", "hang", "wait:PATH", or "" for a library that behaves.
   void Behave(const std::string& behaviour) { ::setenv("VORPA_FAKE_UNRAR", behaviour.c_str(), 1); }
+  // The member's stored name ("big.bin" by default).
+  void NameMember(const std::string& name) { ::setenv("VORPA_FAKE_UNRAR_NAME", name.c_str(), 1); }
 };
 
 }  // namespace vorpa::testing

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/folder_chain.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
@@ -50,47 +51,57 @@ TEST(SafeMemberPath, KeepsNamesBelowTheFolderAndRefusesTheRest) {
   }
 }
 
-TEST(MakeFoldersBelow, MakesMissingFoldersAndNeverFollowsALink) {
+TEST(OpenMemberFolder, MakesMissingFoldersAndNeverFollowsALink) {
   TempFolder root;
   TempFolder elsewhere;
+  const FileDescriptor held = OpenChosenFolder(root.str());
+  const auto open = [&](const std::string& relative, std::string& reason) {
+    return OpenMemberFolder(held.get(), root.str(), MemberParts(relative), reason);
+  };
   std::string reason;
-  ASSERT_TRUE(MakeFoldersBelow(root.str(), "a/b/c", reason)) << reason;
+  EXPECT_TRUE(open("a/b/c", reason).valid()) << reason;
   EXPECT_TRUE(fs::is_directory(root / "a/b/c"));
-  EXPECT_TRUE(MakeFoldersBelow(root.str() + "/", "a/b", reason)) << reason;
+  EXPECT_TRUE(open("a/b", reason).valid()) << reason;
 
-  fs::create_directory_symlink(elsewhere.str(), root / "link");
-  EXPECT_FALSE(MakeFoldersBelow(root.str(), "link/inner", reason));
-  EXPECT_NE(reason.find("symbolic link"), std::string::npos) << reason;
+  fs::create_directory_symlink(elsewhere.str(), root / "a/link");
+  EXPECT_FALSE(open("a/link/inner", reason).valid());
+  EXPECT_EQ(reason, root / "a/link" + ": is a symbolic link");
   EXPECT_TRUE(fs::is_empty(elsewhere.str()));
 
   std::ofstream(root / "file") << "x";
-  EXPECT_FALSE(MakeFoldersBelow(root.str(), "file/inner", reason));
-  EXPECT_NE(reason.find("not a folder"), std::string::npos) << reason;
+  EXPECT_FALSE(open("file/inner", reason).valid());
+  EXPECT_EQ(reason, root / "file" + ": is not a folder");
 }
 
 TEST(ApplyStoredAttributes, SetsModeWithoutSpecialBitsAndTimeButLeavesLinksAlone) {
   TempFolder root;
+  const FileDescriptor folder = OpenChosenFolder(root.str());
   const std::string file = root / "tool";
   std::ofstream(file) << "x";
   constexpr int64_t kModified = 1309099426123456789;  // 2011-06-26
-  ApplyStoredAttributes(file, 07755, kModified);
+  ApplyStoredAttributes(folder.get(), "tool", 07755, kModified);
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   EXPECT_EQ(info.st_mtim.tv_sec, kModified / 1000000000);
   EXPECT_EQ(info.st_mtim.tv_nsec, kModified % 1000000000);
 
-  ApplyStoredAttributes(file, 0, 0);  // nothing recorded: nothing changes
+  ApplyStoredAttributes(folder.get(), "tool", 0, 0);  // nothing recorded: nothing changes
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   EXPECT_EQ(info.st_mtim.tv_sec, kModified / 1000000000);
 
   fs::create_symlink(file, root / "link");
-  ApplyStoredAttributes(root / "link", 0600, 1);
+  ApplyStoredAttributes(folder.get(), "link", 0600, 1);
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   ASSERT_EQ(::lstat((root / "link").c_str(), &info), 0);
   EXPECT_NE(info.st_mtim.tv_sec, 0);
+
+  ApplyStoredAttributes(folder.get(), ".", 0700, kModified);  // the folder itself
+  ASSERT_EQ(::stat(root.str().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_mtim.tv_sec, kModified / 1000000000);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/rar/rar_archive.h"
 #include "tests/rar/fake_unrar.h"
@@ -463,6 +464,38 @@ TEST(RarJoinKilled, AProgramKilledMidMemberLeavesNothingInTheFolder) {
   ::waitpid(child, nullptr, 0);
   ASSERT_TRUE(halfWritten);
   EXPECT_THAT(Tree(folder.str()), IsEmpty());
+}
+
+// A member folder swapped for a link while the member's bytes are written:
+// the member still lands in the folder that was made for it, never through
+// the link.
+TEST(RarJoinSwapped, AFolderSwappedForALinkMidMemberTakesNoWrite) {
+  testing::FakeUnrarScope fake;
+  SetRarHelperSilenceLimit(std::chrono::minutes(10));
+  TempFolder folder;
+  TempFolder elsewhere;
+  const std::string resume = folder / "resume";
+  fake.NameMember("sub/big.bin");
+  fake.Behave("wait:" + resume);
+  TestForm form{"ing"};
+  form.host.folders.push_back(folder.str());
+  bool result = false;
+  std::thread job([&] { result = PegarRar(form.form, Data("rar5_stored.rar")); });
+  bool halfWritten = false;
+  for (int wait = 0; wait < 60000 && !halfWritten; ++wait) {
+    halfWritten = OpenFileIn(::getpid(), folder / "sub").value_or(0) >= (512u << 10);
+    if (!halfWritten) ::usleep(1000);
+  }
+  if (halfWritten) {
+    fs::rename(folder / "sub", folder / "moved");
+    fs::create_directory_symlink(elsewhere.str(), folder / "sub");
+  }
+  std::ofstream(resume) << "go";
+  job.join();
+  ASSERT_TRUE(halfWritten);
+  EXPECT_THAT(Tree(elsewhere.str()), IsEmpty());
+  EXPECT_TRUE(result);
+  EXPECT_EQ(fs::file_size(folder / "moved/big.bin"), 1u << 20);
 }
 
 }  // namespace
