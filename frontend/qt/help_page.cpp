@@ -11,6 +11,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/whole_file.h"
 
 namespace vorpa {
 namespace {
@@ -70,10 +71,10 @@ void OpenHelpPage(Form1& form) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   const QByteArray page = HelpPage(form.LanguageCode);
-  OutputFile out;
-  if (!out.Create(path) || !out.Write(page.constData(), size_t(page.size())) || !out.Finish() ||
-      !out.Commit()) {
-    form.host.ReportSystemError(path, out.ErrorText());
+  if (const int error =
+          WriteWholeFile(path, std::string_view(page.constData(), size_t(page.size())));
+      error != 0) {
+    form.host.ReportSystemError(path, SystemErrorText(error));
     return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

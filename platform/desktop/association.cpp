@@ -25,7 +25,7 @@ constexpr std::string_view kRemovedSection = "[Removed Associations]";
 
 // Writes an own file when it differs; true when it was written.
 bool Refresh(const std::string& path, const std::string& text) {
-  return NeedsOwnFile(path, text, kPlainMode) && WriteWholeFile(path, text, kPlainMode);
+  return NeedsOwnFile(path, text, kPlainMode) && WriteOwnFile(path, text, kPlainMode);
 }
 
 std::string_view Blankless(std::string_view text) {
@@ -77,8 +77,7 @@ void AddDefaultApplication(const std::string& list) {
   struct stat st {};
   if (::lstat(list.c_str(), &st) != 0) {
     if (errno == ENOENT) {
-      WriteWholeFile(list, WithDefaultApplication("", kPieceMimeType, kHandlerEntryName),
-                     kPlainMode);
+      WriteOwnFile(list, WithDefaultApplication("", kPieceMimeType, kHandlerEntryName), kPlainMode);
     }
     return;
   }
@@ -88,7 +87,7 @@ void AddDefaultApplication(const std::string& list) {
   const auto before = ReadSmallFile(file->path);
   if (!before) return;
   const std::string after = WithDefaultApplication(*before, kPieceMimeType, kHandlerEntryName);
-  if (after != *before) WriteWholeFile(file->path, after, file->mode);
+  if (after != *before) WriteOwnFile(file->path, after, file->mode);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "platform/desktop/desktop_entries.h"
-#include "platform/files/posix_file.h"
+#include "platform/files/whole_file.h"
 
 namespace vorpa {
 namespace {
@@ -38,17 +38,12 @@ bool NeedsOwnFile(const std::string& path, const std::string& text, unsigned mod
   return *present != text || (st.st_mode & 07777) != mode;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text, unsigned mode) {
+bool WriteOwnFile(const std::string& path, const std::string& text, unsigned mode) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  OutputFile out;
-  if (!out.Create(path, mode) || !out.Write(text.data(), text.size()) || !out.Finish() ||
-      !out.Commit()) {
-    return false;
-  }
   // The mode is exact whatever the umask: a launcher must be executable, and an
   // unchanged file must compare equal on the next start.
-  return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+  return WriteWholeFile(path, text, mode, ModeBits::kExact) == 0;
 }
 
 ScratchFolder::ScratchFolder(const std::string& path) {

@@ -18,9 +18,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path);
 // user and is left alone.
 bool NeedsOwnFile(const std::string& path, const std::string& text, unsigned mode);
 
-// Writes text to path with exactly mode, making missing folders. Silent: false
-// on any failure, with nothing left under the temporary name.
-bool WriteWholeFile(const std::string& path, const std::string& text, unsigned mode);
+// Writes text whole to path with exactly mode, making missing folders. Silent:
+// false on any failure, with nothing left behind.
+bool WriteOwnFile(const std::string& path, const std::string& text, unsigned mode);
 
 // A folder needed for a moment: made with its missing parents, and removed
 // again with them when it goes out of scope, each only if it is empty, so

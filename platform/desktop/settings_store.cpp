@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/desktop/paths.h"
-#include "platform/files/posix_file.h"
+#include "platform/files/whole_file.h"
 
 namespace vorpa {
 namespace {
@@ -59,9 +59,7 @@ void IniSettingsStore::Set(const std::string& section, const std::string& key,
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  OutputFile out;
-  const std::string bytes = text.str();
-  if (out.Create(path_) && out.Write(bytes.data(), bytes.size()) && out.Finish()) out.Commit();
+  WriteWholeFile(path_, text.str());
 }
 
 std::string DefaultSettingsPath() {

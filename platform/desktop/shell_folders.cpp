@@ -62,8 +62,7 @@ void ShellMoveFiles(const std::string& source, const std::string& targetFolder) 
   if (std::rename(source.c_str(), target.c_str()) == 0 || errno != EXDEV) return;
   struct stat st {};
   const auto text = ReadSmallFile(source);
-  if (text && ::stat(source.c_str(), &st) == 0 &&
-      WriteWholeFile(target, *text, st.st_mode & 0777)) {
+  if (text && ::stat(source.c_str(), &st) == 0 && WriteOwnFile(target, *text, st.st_mode & 0777)) {
     ::unlink(source.c_str());
   }
 }

@@ -58,7 +58,7 @@ bool reg_time_Timer(int& ShortcutStep, const std::string& programPath) {
     const std::string target = shortcut.folder + shortcut.name;
     if (shortcut.folder.empty() || !NeedsOwnFile(target, shortcut.text, shortcut.mode)) continue;
     const std::string staged = staging + shortcut.name;
-    if (!WriteWholeFile(staged, shortcut.text, shortcut.mode)) continue;
+    if (!WriteOwnFile(staged, shortcut.text, shortcut.mode)) continue;
     ShellMoveFiles(staged, shortcut.folder);
     // A launcher that could not be moved is not kept.
     ::unlink(staged.c_str());

@@ -221,6 +221,10 @@ bool OutputFile::SetModifiedTime(int64_t seconds) {
   return ::futimens(fd_.get(), times) == 0 || Fail(errno);
 }
 
+bool OutputFile::SetMode(unsigned mode) {
+  return ::fchmod(fd_.get(), static_cast<mode_t>(mode)) == 0 || Fail(errno);
+}
+
 void OutputFile::StartWriteBack() {
   if (written_ > writeBackFrom_) {
     ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);

@@ -95,6 +95,8 @@ class OutputFile {
   // The new position (lseek's whence), or -1.
   int64_t Seek(int64_t offset, int whence);
   bool SetModifiedTime(int64_t seconds);
+  // Exactly these permission bits, whatever the umask.
+  bool SetMode(unsigned mode);
   // Starts writing back what has been written so far without waiting, so a
   // later Sync() finds most of it on disk already.
   void StartWriteBack();

@@ -173,16 +173,6 @@ class ArchiveFile {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes) {
-  OutputFile out;
-  if (!out.Create(path) || !out.Write(bytes.data(), bytes.size()) || !out.Finish() ||
-      !out.Commit()) {
-    return false;
-  }
-  SyncFolder(FolderOf(path));
-  return true;
-}
-
 zip_source_t* DurableArchiveSource(const std::string& path, bool durable, zip_error_t* error) {
   auto* file = new ArchiveFile(path, durable);
   zip_source_t* source = nullptr;

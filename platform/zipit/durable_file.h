@@ -4,13 +4,9 @@
 
 #include <zip.h>
 
-#include <span>
 #include <string>
 
 namespace vorpa::zipit {
-
-// Replaces path with bytes.
-bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes);
 
 // A libzip source for the archive at path: it reads the archive as it stands
 // (none when nothing is there) and writes a changed archive as an OutputFile

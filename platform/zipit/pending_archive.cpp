@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/files/path_names.h"
+#include "platform/files/whole_file.h"
 #include "platform/zipit/durable_file.h"
 
 namespace vorpa::zipit {
@@ -100,7 +101,8 @@ bool PendingArchive::Commit(int* systemError) {
 }
 
 bool PendingArchive::CommitEmpty() {
-  return WriteFileAtomically(path_, kEmptyArchive);
+  return WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(kEmptyArchive.data()),
+                                                kEmptyArchive.size())) == 0;
 }
 
 bool PendingArchive::CommitMembers(int* systemError) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/whole_file.h"
 #include "tests/support/files.h"
 
 namespace vorpa {
@@ -107,6 +109,23 @@ TEST_P(OutputFileTest, CreateInWritesBelowAnOpenFolderWithItsMode) {
   ASSERT_EQ(::stat((dir / "sub/m.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_mtime, 1000000000);
+}
+
+TEST_P(OutputFileTest, WholeFilesReplaceWithTheirModeOrLeaveNothing) {
+  TempFolder dir;
+  const mode_t umask = ::umask(022);
+  WriteText(dir / "old", "old bytes");
+  EXPECT_EQ(WriteWholeFile(dir / "old", "new", 0666), 0);
+  EXPECT_EQ(WriteWholeFile(dir / "tool", "run", 0775, ModeBits::kExact), 0);
+  EXPECT_EQ(WriteWholeFile(dir / "missing/f", "x"), ENOENT);
+  ::umask(umask);
+  EXPECT_EQ(ReadText(dir / "old"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "old").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::stat((dir / "tool").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0775u);
+  EXPECT_EQ(Names(dir.str()), (std::vector<std::string>{"old", "tool"}));
 }
 
 TEST(OutputFile, HiddenNamesOfDeadWritersAreRemovedByTheNextWriter) {
