@@ -17,6 +17,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/files/file_moves.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 
@@ -294,18 +295,11 @@ bool OutputFile::Commit(Replace replace) {
     unnamed_ = false;
   }
   const std::string temp = InFolder(tempName_);
-  int result = 0;
-  if (replace == Replace::kYes) {
-    result = ::renameat(folder_, temp.c_str(), folder_, finalPath_.c_str());
-  } else {
-    result = ::renameat2(folder_, temp.c_str(), folder_, finalPath_.c_str(), RENAME_NOREPLACE);
-    // A file system without RENAME_NOREPLACE: a hard link fails the same way.
-    if (result != 0 && errno == EINVAL) {
-      result = ::linkat(folder_, temp.c_str(), folder_, finalPath_.c_str(), 0);
-      if (result == 0) ::unlinkat(folder_, temp.c_str(), 0);
-    }
-  }
-  if (result != 0) return Fail(errno);
+  const int error =
+      replace == Replace::kYes
+          ? (::renameat(folder_, temp.c_str(), folder_, finalPath_.c_str()) == 0 ? 0 : errno)
+          : MoveWithoutReplacing(folder_, temp, folder_, finalPath_);
+  if (error != 0) return Fail(error);
   tempName_.clear();
   sweeps().NoteOwnChange(folder_, folderPath_);
   return true;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/files/file_moves.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/whole_file.h"
@@ -126,6 +127,23 @@ TEST_P(OutputFileTest, WholeFilesReplaceWithTheirModeOrLeaveNothing) {
   ASSERT_EQ(::stat((dir / "tool").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0775u);
   EXPECT_EQ(Names(dir.str()), (std::vector<std::string>{"old", "tool"}));
+}
+
+TEST(MoveWithoutReplacing, MovesBetweenOpenFoldersButNeverOntoATakenName) {
+  TempFolder dir;
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  WriteText(dir / "a/f", "mine");
+  WriteText(dir / "b/taken", "theirs");
+  fs::create_symlink(dir / "nowhere", dir / "b/dangling");
+  const FileDescriptor a(::open((dir / "a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor b(::open((dir / "b").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_EQ(MoveWithoutReplacing(a.get(), "f", b.get(), "taken"), EEXIST);
+  EXPECT_EQ(MoveWithoutReplacing(a.get(), "f", b.get(), "dangling"), EEXIST);
+  EXPECT_EQ(MoveWithoutReplacing(a.get(), "f", b.get(), "g"), 0);
+  EXPECT_EQ(ReadText(dir / "b/taken"), "theirs");
+  EXPECT_EQ(ReadText(dir / "b/g"), "mine");
+  EXPECT_FALSE(fs::exists(dir / "a/f"));
 }
 
 TEST(OutputFile, HiddenNamesOfDeadWritersAreRemovedByTheNextWriter) {
