@@ -20,6 +20,7 @@
 #include "platform/files/file_moves.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/whole_transfer.h"
 
 namespace vorpa {
 namespace {
@@ -198,17 +199,12 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
 bool OutputFile::Write(const void* data, size_t count) {
   if (!writing_) return Fail(EBADF);
   const auto* in = static_cast<const char*>(data);
-  while (count > 0) {
-    const ssize_t n = ::write(fd_.get(), in, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(errno);
-    }
-    in += n;
-    count -= static_cast<size_t>(n);
-    written_ += n;
-  }
-  return true;
+  const int64_t n =
+      TransferAll(count, [&](size_t done) { return ::write(fd_.get(), in + done, count - done); });
+  if (n < 0) return Fail(errno);
+  written_ += n;
+  // A write that moves nothing would only be tried again for ever.
+  return static_cast<size_t>(n) == count || Fail(EIO);
 }
 
 int64_t OutputFile::Seek(int64_t offset, int whence) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/files/path_names.h"
+#include "platform/files/whole_transfer.h"
 
 namespace vorpa {
 namespace {
@@ -18,24 +19,6 @@ class FileErrors final : public std::error_category {
   const char* name() const noexcept override { return "file"; }
   std::string message(int error) const override { return SystemErrorText(error); }
 };
-
-// Reads until count bytes or the end, through short and interrupted reads.
-template <typename ReadSome>
-int64_t ReadAll(void* buffer, size_t count, int& error, ReadSome readSome) {
-  auto* out = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = readSome(out + done, count - done, done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(done);
-}
 
 }  // namespace
 
@@ -78,14 +61,20 @@ bool InputFile::Take(FileDescriptor fd) {
 }
 
 int64_t InputFile::Read(void* buffer, size_t count) {
-  return ReadAll(buffer, count, error_,
-                 [this](char* at, size_t n, size_t) { return ::read(fd_.get(), at, n); });
+  auto* out = static_cast<char*>(buffer);
+  const int64_t n =
+      TransferAll(count, [&](size_t done) { return ::read(fd_.get(), out + done, count - done); });
+  if (n < 0) error_ = errno;
+  return n;
 }
 
 int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
-  return ReadAll(buffer, count, error_, [this, offset](char* at, size_t n, size_t done) {
-    return ::pread(fd_.get(), at, n, static_cast<off_t>(offset + done));
+  auto* out = static_cast<char*>(buffer);
+  const int64_t n = TransferAll(count, [&](size_t done) {
+    return ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
   });
+  if (n < 0) error_ = errno;
+  return n;
 }
 
 int64_t InputFile::Size() const {

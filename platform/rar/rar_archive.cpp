@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/desktop/paths.h"
+#include "platform/files/whole_transfer.h"
 #include "platform/rar/rar_protocol.h"
 
 extern char** environ;
@@ -210,7 +211,7 @@ void RarArchive::EndHelper() {
 }
 
 bool RarArchive::Send(char command) {
-  return ::send(channel_, &command, 1, MSG_NOSIGNAL) == 1;
+  return TransferAll(1, [&](size_t) { return ::send(channel_, &command, 1, MSG_NOSIGNAL); }) == 1;
 }
 
 int RarArchive::ReadHeader(RarMember& member) {

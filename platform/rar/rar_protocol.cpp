@@ -5,21 +5,16 @@
 
 #include <cerrno>
 
+#include "platform/files/whole_transfer.h"
+
 namespace vorpa::rar_protocol {
 namespace {
 
 bool SendAll(int fd, const void* data, uint64_t size, int flags) {
-  const char* next = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t sent = ::send(fd, next, size, flags | MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    next += sent;
-    size -= static_cast<uint64_t>(sent);
-  }
-  return true;
+  const char* bytes = static_cast<const char*>(data);
+  return TransferAll(size, [&](size_t done) {
+           return ::send(fd, bytes + done, size - done, flags | MSG_NOSIGNAL);
+         }) == static_cast<int64_t>(size);
 }
 
 }  // namespace
@@ -33,21 +28,15 @@ bool SendEvent(int fd, Event event, const void* record, uint32_t recordSize, con
 }
 
 bool ReceiveExactly(int fd, void* buffer, size_t size, int waitMs) {
-  char* next = static_cast<char*>(buffer);
-  while (size > 0) {
-    if (waitMs >= 0) {
-      pollfd ready{fd, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, waitMs);
-      if (polled < 0 && errno == EINTR) continue;
-      if (polled <= 0) return false;
-    }
-    const ssize_t got = ::recv(fd, next, size, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    next += got;
-    size -= static_cast<size_t>(got);
-  }
-  return true;
+  char* bytes = static_cast<char*>(buffer);
+  return TransferAll(size, [&](size_t done) -> ssize_t {
+           if (waitMs >= 0) {
+             pollfd ready{fd, POLLIN, 0};
+             const int polled = ::poll(&ready, 1, waitMs);
+             if (polled <= 0) return polled;  // silence ends the transfer short
+           }
+           return ::recv(fd, bytes + done, size - done, 0);
+         }) == static_cast<int64_t>(size);
 }
 
 }  // namespace vorpa::rar_protocol
