@@ -19,13 +19,11 @@ std::vector<std::string> NamesIn(const FileDescriptor& folder) {
   std::vector<std::string> names;
   // The stream takes over a descriptor of its own; the folder's stays open
   // for the entries' checks.
-  const int copy = ::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return names;
-  DIR* stream = ::fdopendir(copy);
-  if (stream == nullptr) {
-    ::close(copy);
-    return names;
-  }
+  FileDescriptor copy(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy.valid()) return names;
+  DIR* stream = ::fdopendir(copy.get());
+  if (stream == nullptr) return names;
+  copy.Release();
   while (const dirent* entry = ::readdir(stream)) {
     if (entry->d_name[0] != '\0' && entry->d_name[0] != '.') names.emplace_back(entry->d_name);
   }

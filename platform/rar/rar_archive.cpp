@@ -51,8 +51,8 @@ int WaitMs() {
 pid_t StartHelper(const std::string& archive, RarArchive::Mode mode, int helperEnd) {
   const std::string program = SystemFolder() + kHelperName;
   // Moved above kHelperChannel first, so that placing it never overwrites it.
-  const int moved = ::fcntl(helperEnd, F_DUPFD_CLOEXEC, rp::kHelperChannel + 1);
-  if (moved < 0) {
+  const FileDescriptor moved(::fcntl(helperEnd, F_DUPFD_CLOEXEC, rp::kHelperChannel + 1));
+  if (!moved.valid()) {
     throw RarLibraryError("The RAR helper " + program +
                           " cannot be started: " + SystemErrorText(errno));
   }
@@ -60,7 +60,7 @@ pid_t StartHelper(const std::string& archive, RarArchive::Mode mode, int helperE
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, moved, rp::kHelperChannel);
+  ::posix_spawn_file_actions_adddup2(&actions, moved.get(), rp::kHelperChannel);
   ::posix_spawn_file_actions_addclosefrom_np(&actions, rp::kHelperChannel + 1);
 
   std::string archiveArgument = archive;
@@ -75,7 +75,6 @@ pid_t StartHelper(const std::string& archive, RarArchive::Mode mode, int helperE
   const int error =
       ::posix_spawn(&helper, program.c_str(), &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
-  ::close(moved);
   if (error != 0) {
     throw RarLibraryError("The RAR helper " + program +
                           " cannot be started: " + SystemErrorText(error));
@@ -137,25 +136,22 @@ RarArchive::RarArchive(const std::string& path, Mode mode) {
   const int bufferSize = static_cast<int>(kDataRun);
   ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
   ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &bufferSize, sizeof bufferSize);
-  channel_ = ends[0];
-  try {
-    helper_ = StartHelper(path, mode, ends[1]);
-  } catch (...) {
-    ::close(ends[0]);
-    ::close(ends[1]);
-    throw;
-  }
-  ::close(ends[1]);
+  channel_ = FileDescriptor(ends[0]);
+  FileDescriptor helperEnd(ends[1]);
+  helper_ = StartHelper(path, mode, helperEnd.get());
+  // Held here, the helper's end would hide the helper's own ending from the
+  // channel.
+  helperEnd.Close();
 
   rp::EventHead head{};
-  if (!rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs())) {
+  if (!rp::ReceiveExactly(channel_.get(), &head, sizeof head, WaitMs())) {
     openResult_ = Lose();
     return;
   }
   if (head.event == rp::Event::kLibraryMissing && head.recordSize == 0 &&
       head.trailingSize <= kLongestText) {
     std::string reason(head.trailingSize, '\0');
-    const bool read = rp::ReceiveExactly(channel_, reason.data(), reason.size(), WaitMs());
+    const bool read = rp::ReceiveExactly(channel_.get(), reason.data(), reason.size(), WaitMs());
     EndHelper();
     throw RarLibraryError(read ? reason : "The RAR library cannot be loaded");
   }
@@ -163,8 +159,8 @@ RarArchive::RarArchive(const std::string& path, Mode mode) {
   std::string comment(head.trailingSize <= kLongestText ? head.trailingSize : 0, '\0');
   if (head.event != rp::Event::kOpened || head.recordSize != sizeof opened ||
       head.trailingSize > kLongestText ||
-      !rp::ReceiveExactly(channel_, &opened, sizeof opened, WaitMs()) ||
-      !rp::ReceiveExactly(channel_, comment.data(), comment.size(), WaitMs())) {
+      !rp::ReceiveExactly(channel_.get(), &opened, sizeof opened, WaitMs()) ||
+      !rp::ReceiveExactly(channel_.get(), comment.data(), comment.size(), WaitMs())) {
     openResult_ = Lose();
     return;
   }
@@ -183,7 +179,7 @@ int RarArchive::Lose() {
   // A helper that went silent or broke the protocol is stopped below; one
   // that closed the channel is let end, and a signal from outside is its own
   // failure, not the archive's.
-  if (helper_ > 0 && ChannelClosed(channel_) && Reap(helper_, WaitMs(), status)) {
+  if (helper_ > 0 && ChannelClosed(channel_.get()) && Reap(helper_, WaitMs(), status)) {
     helper_ = -1;
     if (WIFSIGNALED(status) && !IsFaultSignal(WTERMSIG(status))) {
       lost_ = kRarHelperLost;
@@ -200,8 +196,7 @@ int RarArchive::Unavailable() const {
 }
 
 void RarArchive::EndHelper() {
-  if (channel_ >= 0) ::close(channel_);
-  channel_ = -1;
+  channel_.Close();
   if (helper_ > 0) {
     ::kill(helper_, SIGKILL);
     while (::waitpid(helper_, nullptr, 0) < 0 && errno == EINTR) {
@@ -211,7 +206,8 @@ void RarArchive::EndHelper() {
 }
 
 bool RarArchive::Send(char command) {
-  return TransferAll(1, [&](size_t) { return ::send(channel_, &command, 1, MSG_NOSIGNAL); }) == 1;
+  return TransferAll(
+             1, [&](size_t) { return ::send(channel_.get(), &command, 1, MSG_NOSIGNAL); }) == 1;
 }
 
 int RarArchive::ReadHeader(RarMember& member) {
@@ -219,14 +215,14 @@ int RarArchive::ReadHeader(RarMember& member) {
   rp::EventHead head{};
   rp::HeaderRecord record;
   if (!Send(static_cast<char>(rp::Command::kReadHeader)) ||
-      !rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs()) ||
+      !rp::ReceiveExactly(channel_.get(), &head, sizeof head, WaitMs()) ||
       head.event != rp::Event::kHeader || head.recordSize != sizeof record ||
       head.trailingSize > kLongestText ||
-      !rp::ReceiveExactly(channel_, &record, sizeof record, WaitMs())) {
+      !rp::ReceiveExactly(channel_.get(), &record, sizeof record, WaitMs())) {
     return Lose();
   }
   std::string name(head.trailingSize, '\0');
-  if (!rp::ReceiveExactly(channel_, name.data(), name.size(), WaitMs())) return Lose();
+  if (!rp::ReceiveExactly(channel_.get(), name.data(), name.size(), WaitMs())) return Lose();
   if (record.status != unrar::kSuccess) return record.status;
   if (record.nameSize > name.size()) return Lose();
   member.copyOf = (record.flags & rp::kCopy) != 0 ? name.substr(record.nameSize) : std::string();
@@ -261,11 +257,11 @@ int RarArchive::Process(char command, OutputFile* output) {
   bool written = true;
   for (;;) {
     rp::EventHead head{};
-    if (!rp::ReceiveExactly(channel_, &head, sizeof head, WaitMs())) return Lose();
+    if (!rp::ReceiveExactly(channel_.get(), &head, sizeof head, WaitMs())) return Lose();
     if (head.event == rp::Event::kProcessed && head.recordSize == sizeof(rp::ProcessedRecord) &&
         head.trailingSize == 0) {
       rp::ProcessedRecord done;
-      if (!rp::ReceiveExactly(channel_, &done, sizeof done, WaitMs())) return Lose();
+      if (!rp::ReceiveExactly(channel_.get(), &done, sizeof done, WaitMs())) return Lose();
       return written ? done.status : unrar::kWriteError;
     }
     if (head.recordSize != 0) return Lose();
@@ -274,7 +270,7 @@ int RarArchive::Process(char command, OutputFile* output) {
     // After a refused write the rest is still read, so the helper can finish.
     for (uint64_t left = head.trailingSize; left > 0;) {
       const size_t size = left < kDataRun ? static_cast<size_t>(left) : kDataRun;
-      if (!rp::ReceiveExactly(channel_, run_.get(), size, WaitMs())) return Lose();
+      if (!rp::ReceiveExactly(channel_.get(), run_.get(), size, WaitMs())) return Lose();
       written = written && output->Write(run_.get(), size);
       left -= size;
     }

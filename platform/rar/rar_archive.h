@@ -96,7 +96,7 @@ class RarArchive {
   int Lose();
 
   pid_t helper_ = -1;
-  int channel_ = -1;
+  FileDescriptor channel_;
   int openResult_ = unrar::kBadArchive;
   int lost_ = unrar::kSuccess;
   std::string helperEnding_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/zipit/member_spool.h"
 #include "platform/zipit/positioned_io.h"
 
@@ -24,7 +25,7 @@ struct Source {
   std::string file;
   time_t modified;
   CopyProgressFn progress;
-  int fd = -1;
+  FileDescriptor fd;
   uint64_t position = 0;
   std::vector<unsigned char> ahead;
   size_t aheadAt = 0;
@@ -41,7 +42,7 @@ struct Source {
     aheadAt = 0;
     if (member.inSpool) return spool.ReadAt(member.offset + position, ahead.data(), ahead.size());
     // A file that shrank since AddFile fails here.
-    return ReadAllAt(fd, ahead.data(), ahead.size(), position);
+    return ReadAllAt(fd.get(), ahead.data(), ahead.size(), position);
   }
 
   zip_int64_t Read(void* data, zip_uint64_t length) {
@@ -79,16 +80,15 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
       source->ahead.clear();
       source->aheadAt = 0;
       if (!source->member.inSpool) {
-        source->fd = ::open(source->file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (source->fd < 0) return source->Fail(ZIP_ER_OPEN);
-        ::posix_fadvise(source->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        source->fd = FileDescriptor(::open(source->file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!source->fd.valid()) return source->Fail(ZIP_ER_OPEN);
+        ::posix_fadvise(source->fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
       }
       return 0;
     case ZIP_SOURCE_READ:
       return source->Read(data, length);
     case ZIP_SOURCE_CLOSE:
-      if (source->fd >= 0) ::close(source->fd);
-      source->fd = -1;
+      source->fd.Close();
       // A finished member keeps no buffer while the others are copied.
       std::vector<unsigned char>().swap(source->ahead);
       return 0;
@@ -99,7 +99,6 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-      if (source->fd >= 0) ::close(source->fd);
       delete source;
       return 0;
     case ZIP_SOURCE_SUPPORTS:
@@ -115,7 +114,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
 zip_source_t* MemberSource(zip_t* zip, const PackedMember& member, MemberSpool& spool,
                            const std::string& file, time_t modified,
                            const CopyProgressFn& progress) {
-  auto* state = new Source{member, spool, file, modified, progress, -1, 0, {}, 0, {}};
+  auto* state = new Source{member, spool, file, modified, progress, {}, 0, {}, 0, {}};
   zip_error_init(&state->error);
   zip_source_t* source = zip_source_function(zip, Callback, state);
   if (source == nullptr) delete state;

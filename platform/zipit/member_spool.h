@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/zipit/byte_source.h"
 
 namespace vorpa::zipit {
@@ -17,7 +18,6 @@ class MemberSpool {
   // Opens the spool in folder, or in the temporary folder where that file
   // system has no unnamed files. false when neither can be made.
   bool Open(const std::string& folder);
-  ~MemberSpool();
   MemberSpool() = default;
   MemberSpool(const MemberSpool&) = delete;
   MemberSpool& operator=(const MemberSpool&) = delete;
@@ -29,7 +29,7 @@ class MemberSpool {
 
  private:
   bool Drain();
-  int fd_ = -1;
+  FileDescriptor fd_;
   uint64_t written_ = 0;
   std::vector<unsigned char> buffer_;
   // Many small members are read back one after another at commit.

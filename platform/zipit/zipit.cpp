@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/zipit/block_deflater.h"
 #include "platform/zipit/member_extractor.h"
 #include "platform/zipit/member_names.h"
@@ -124,20 +125,6 @@ class EngineCall {
   std::unique_lock<std::mutex> lock_;
 };
 
-class InputFd {
- public:
-  explicit InputFd(const char* path) : fd_(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~InputFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  InputFd(const InputFd&) = delete;
-  InputFd& operator=(const InputFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Whether the member already in the archive is as new as the file.
 bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
   zip_stat_t member;
@@ -148,7 +135,7 @@ bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
 bool AddOne(PendingArchive& pending, const std::string& name, const char* file, int16_t action,
             int16_t level, Engine& e) {
   zip_t* zip = pending.archive();
-  const InputFd in(file);
+  const vorpa::FileDescriptor in(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
   if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) {
