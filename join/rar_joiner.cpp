@@ -1,7 +1,5 @@
 #include "join/rar_joiner.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -216,7 +214,7 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
     return false;
   }
   ApplyStoredAttributes(folder.get(), parts.back(), member.mode, member.modifiedNs);
-  ::fsync(folder.get());
+  SyncFolder(folder.get());
   return true;
 }
 

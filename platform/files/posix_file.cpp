@@ -93,6 +93,10 @@ void SyncFolder(const std::string& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+void SyncFolder(int folder) {
+  ::fsync(folder);
+}
+
 int SyncFile(const std::string& path) {
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return errno;

@@ -155,6 +155,8 @@ class OutputFile {
 
 // Makes renames and removals in folder durable.
 void SyncFolder(const std::string& folder);
+// As above, for an open folder.
+void SyncFolder(int folder);
 // Flushes a written file's bytes to the disk: 0, or the errno value.
 int SyncFile(const std::string& path);
 // true when path names an existing regular file that can be opened for reading.
