@@ -8,6 +8,13 @@
 #include "pieces/piece_set.h"
 
 namespace vorpa {
+namespace {
+
+// The disk is started on a piece's bytes a few megabytes at a time, so the
+// flush at the end finds most of them written.
+constexpr uint64_t kWriteBackStep = 8 << 20;
+
+}  // namespace
 
 PieceSetWriter::PieceSetWriter(std::string name, int64_t pieceSize, Outputs outputs)
     : name_(std::move(name)),
@@ -58,7 +65,11 @@ int PieceSetWriter::WriteInPiece(size_t number, uint64_t at, const uint8_t* data
   state.position = at + length;
   state.end = std::max(state.end, state.position);
   state.checksum.Add(at, data, length);
-  piece.StartWriteBack();
+  state.unsent += length;
+  if (state.unsent >= kWriteBackStep || state.position == pieceSize_) {
+    piece.StartWriteBack();
+    state.unsent = 0;
+  }
   return 0;
 }
 

@@ -46,6 +46,7 @@ class PieceSetWriter {
   struct Piece {
     uint64_t end = 0;       // the furthest byte written, plus one
     uint64_t position = 0;  // the file's own position
+    uint64_t unsent = 0;    // bytes written since the disk was last started on them
     PositionedChecksum checksum;
   };
   int WriteInPiece(size_t number, uint64_t at, const uint8_t* data, size_t length);

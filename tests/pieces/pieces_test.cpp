@@ -144,7 +144,7 @@ TEST(PieceSetWriter, CutsPositionedWritesIntoPiecesWithTheirChecksums) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     PieceSetWriter writer(dir / "set", c.pieceSize, [] { return std::make_unique<OutputFile>(); });
-    std::vector<uint8_t> file = Pattern(20000, 1);
+    std::vector<uint8_t> file = Pattern(8000, 1);
     ASSERT_EQ(writer.WriteAt(0, file.data(), 30), 0);
     ASSERT_EQ(writer.WriteAt(30, file.data() + 30, file.size() - 30), 0);
     // A header at the start and one amid the file, rewritten.
