@@ -35,12 +35,7 @@ class WriterSource {
   zip_int64_t Do(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(
-            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
-            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-            ZIP_SOURCE_REMOVE, -1);
+        return ArchiveSourceCommands();
       case ZIP_SOURCE_STAT:
         // Nothing to read: libzip starts a new archive (ZIP_ER_READ, ENOENT).
         return Failed(ZIP_ER_READ, ENOENT);
@@ -54,15 +49,10 @@ class WriterSource {
         writes_.Reset();
         return 0;
       case ZIP_SOURCE_WRITE:
-        return writes_.Write(data, length) ? static_cast<zip_int64_t>(length)
-                                           : Failed(ZIP_ER_WRITE, writeError_);
-      case ZIP_SOURCE_SEEK_WRITE: {
-        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
-        if (seek == nullptr) return -1;
-        return writes_.Seek(seek->offset, seek->whence) ? 0 : Failed(ZIP_ER_SEEK, EINVAL);
-      }
+      case ZIP_SOURCE_SEEK_WRITE:
       case ZIP_SOURCE_TELL_WRITE:
-        return static_cast<zip_int64_t>(writes_.Tell());
+        return GatheredWriteCommand(
+            writes_, command, data, length, [this] { return writeError_; }, &error_);
       case ZIP_SOURCE_COMMIT_WRITE:
         if (!writes_.Flush()) return Failed(ZIP_ER_WRITE, writeError_);
         writes_.Reset();
@@ -89,6 +79,30 @@ class WriterSource {
 };
 
 }  // namespace
+
+zip_int64_t ArchiveSourceCommands() {
+  return zip_source_make_command_bitmap(
+      ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+      ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+      ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+      ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+}
+
+zip_int64_t GatheredWriteCommand(GatheredWrites& writes, zip_source_cmd_t command, void* data,
+                                 zip_uint64_t length, const std::function<int()>& writeError,
+                                 zip_error_t* error) {
+  if (command == ZIP_SOURCE_TELL_WRITE) return static_cast<zip_int64_t>(writes.Tell());
+  if (command == ZIP_SOURCE_WRITE) {
+    if (writes.Write(data, length)) return static_cast<zip_int64_t>(length);
+    zip_error_set(error, ZIP_ER_WRITE, writeError());
+    return -1;
+  }
+  const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, error);
+  if (seek == nullptr) return -1;
+  if (writes.Seek(seek->offset, seek->whence)) return 0;
+  zip_error_set(error, ZIP_ER_SEEK, EINVAL);
+  return -1;
+}
 
 zip_source_t* ArchiveWriterSource(const ArchiveWriter& writer, zip_error_t* error) {
   auto* source = new WriterSource(writer);

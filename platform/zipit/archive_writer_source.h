@@ -4,9 +4,13 @@
 
 #include <zip.h>
 
+#include <functional>
+
 #include "platform/zipit/zipit.h"
 
 namespace vorpa::zipit {
+
+class GatheredWrites;
 
 struct ArchiveWriter {
   ZipitWriteAtFn write = nullptr;
@@ -17,5 +21,16 @@ struct ArchiveWriter {
 // gathered into large writes (a small member's header is rewritten in
 // memory). nullptr, with error set, when libzip cannot make it.
 zip_source_t* ArchiveWriterSource(const ArchiveWriter& writer, zip_error_t* error);
+
+// What a source that reads an archive and writes a new one answers to
+// ZIP_SOURCE_SUPPORTS.
+zip_int64_t ArchiveSourceCommands();
+
+// ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE and ZIP_SOURCE_TELL_WRITE on a new
+// archive's gathered writes. writeError gives the system's reason once a
+// write failed; error takes the failure.
+zip_int64_t GatheredWriteCommand(GatheredWrites& writes, zip_source_cmd_t command, void* data,
+                                 zip_uint64_t length, const std::function<int()>& writeError,
+                                 zip_error_t* error);
 
 }  // namespace vorpa::zipit
