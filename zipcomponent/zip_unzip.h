@@ -217,7 +217,7 @@ class VORPAZIP_API ZipUnzip {
                      const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
                      bool recurseSubFolders, bool useDOS83, ZipLevel compressionLevel);
   // Whether the archives Add writes are working archives that the caller reads
-  // back once and removes (a packed set's archive before it is cut): they are
+  // back once and removes (the archive a self-extractor is built from): they are
   // not waited on to reach the disk. Off at the start.
   void SetWorkingArchive(bool working) { workingArchive_ = working; }
   // Removes the members whose bare names match the patterns (MatchEntries);

@@ -74,8 +74,8 @@ ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
 
 // Whether the archives opened for change from now on are flushed to the disk
 // before they take their name (yes, the default). A caller that reads an
-// archive back once and then removes it, as a packed set's working archive
-// before it is cut, may say no: every process still sees the archive whole or
+// archive back once and then removes it, as the working archive a
+// self-extractor is built from, may say no: every process still sees the archive whole or
 // not at all (a killed process leaves nothing under its name), only a power
 // loss may leave a damaged one there.
 ZIPIT_API void SetArchiveDurable(int16_t durable);
