@@ -36,6 +36,26 @@ class PieceChecksum {
   uint64_t length_ = 0;
 };
 
+// The checksum of a piece whose bytes arrive at positions, in any order, and
+// may be written again: each byte adds its value and its value times its
+// position, both modulo 65521, from which Adler-32 of the whole piece follows
+// once its length is known. Overwritten bytes are taken out with Remove, so a
+// header rewritten after its data costs a read of the header only. Bytes never
+// written (a hole) count as zeros.
+class PositionedChecksum {
+ public:
+  void Add(uint64_t position, const uint8_t* data, size_t length);
+  // Takes out bytes that Add put in at position.
+  void Remove(uint64_t position, const uint8_t* data, size_t length);
+  // What PieceChecksum gives for the piece's first length bytes.
+  int32_t Value(uint64_t length) const;
+
+ private:
+  void Apply(uint64_t position, const uint8_t* data, size_t length, bool add);
+  uint32_t bytes_ = 0;     // the sum of the bytes
+  uint32_t weighted_ = 0;  // the sum of each byte times its position
+};
+
 struct ChecksumResult {
   bool ok = false;
   int32_t value = 0;

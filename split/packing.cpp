@@ -1,23 +1,23 @@
 #include "split/packing.h"
 
+#include <functional>
+#include <limits>
+
 #include "core/titles.h"
 #include "core/utility.h"
+#include "pieces/piece_set_writer.h"
+#include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
-#include "split/split_files.h"
-#include "split/working_archive.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
+namespace {
 
-Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
-                  bool working) {
-  BusyGuard busy(form.host);
+// Runs one of the component's adds and gathers what it did.
+Packing Gather(Form1& form, const std::function<int32_t()>& add) {
   Packing packing;
-  form.vbZip.SetWorkingArchive(working);
   try {
-    form.vbZip.SetFilename(path);
-    packing.added =
-        form.vbZip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+    packing.added = add();
     packing.writeError = form.vbZip.ArchiveError();
     for (const vorpazip::AddFailure& failure : form.vbZip.AddFailures()) {
       packing.leftOut.push_back({failure.file, failure.error});
@@ -25,6 +25,31 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
   } catch (const vorpazip::ComponentError& error) {
     packing.error = error.what();
   }
+  return packing;
+}
+
+// The archive's bytes, as the engine writes them, go to their pieces.
+class IntoPieces : public vorpazip::ArchiveWriter {
+ public:
+  explicit IntoPieces(PieceSetWriter& pieces) : pieces_(pieces) {}
+  int WriteAt(uint64_t offset, const void* data, size_t length) override {
+    return pieces_.WriteAt(offset, data, length);
+  }
+
+ private:
+  PieceSetWriter& pieces_;
+};
+
+}  // namespace
+
+Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
+                  bool working) {
+  BusyGuard busy(form.host);
+  form.vbZip.SetWorkingArchive(working);
+  const Packing packing = Gather(form, [&] {
+    form.vbZip.SetFilename(path);
+    return form.vbZip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+  });
   form.vbZip.SetWorkingArchive(false);
   // The working archive's path names a descriptor that closes with the job.
   if (working) form.vbZip.SetFilename({});
@@ -33,23 +58,55 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
 
 bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
                 const std::string& folder, Packing& packing, bool tellError) {
-  WorkingArchive archive;
-  if (!archive.Create(name)) {
-    form.host.ReportSystemError(name, archive.ErrorText());
-    return false;
+  return PackAndCut(form, files, name, folder, packing, tellError,
+                    [] { return std::make_unique<OutputFile>(); });
+}
+
+bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
+                const std::string& folder, Packing& packing, bool tellError,
+                const OutputFileFactory& outputs) {
+  const int32_t pieceSize = form.PieceSize;
+  // Without a piece size the archive is one piece, which is then refused as
+  // too small to cut.
+  const std::string setName = JoinPath(folder, FileNameOf(name));
+  PieceSetWriter pieces(setName, pieceSize > 0 ? pieceSize : std::numeric_limits<int64_t>::max(),
+                        outputs);
+  IntoPieces writer(pieces);
+  {
+    BusyGuard busy(form.host);
+    packing = Gather(form, [&] {
+      return form.vbZip.AddThrough(writer, name, files, vorpazip::zipDefault, false, false, false,
+                                   vorpazip::zipMax);
+    });
   }
-  packing = PackFiles(form, files, archive.path(), true);
   if (tellError && !packing.error.empty()) {
     form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
   }
   BusyGuard busy(form.host);
-  if (packing.made()) return SplitFiles(form, archive, form.PieceSize, folder);
-  if (packing.writeError != 0) {
-    TellWriteError(form, packing, name);
-  } else {
-    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+  if (!packing.made()) {
+    if (packing.writeError != 0) {
+      TellWriteError(form, packing, name);
+    } else {
+      form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+    }
+    return false;
   }
-  return false;
+  if (!pieces.Finish()) {
+    form.host.ReportSystemError(pieces.FailedPath(), SystemErrorText(pieces.Error()));
+    return false;
+  }
+  if (pieces.pieces().size() > 1) {
+    return PublishPieceSet(form, setName, pieces.pieces(), pieces.Checksums());
+  }
+  if (pieceSize <= 0) {
+    form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
+    return false;
+  }
+  // An archive of one piece is the user's file: it reaches the disk first.
+  OutputFile& whole = *pieces.pieces().front();
+  return KeepsWholeArchive(form, name, [&whole](const std::string& as, Replace replace) {
+    return whole.SyncToDisk() && whole.CommitAs(as, replace) ? 0 : whole.Error();
+  });
 }
 
 void TellWriteError(Form1& form, const Packing& packing, const std::string& archive) {

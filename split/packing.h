@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "split/split_files.h"
 
 namespace vorpa {
 
@@ -24,13 +25,19 @@ struct Packing {
 Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
                   bool working);
 
-// Packs files into a working archive made for name (folder/NAME_kel) and
-// cuts it into folder: the archive never takes the name, so a user's file
-// there stays, and nothing of it outlives the job. packing tells what the
-// packing did; with tellError, an error raised beneath the component is shown
-// at once (under " Troubles !"), else it is left to the caller.
+// Packs files into the archive name (folder/NAME_kel) written straight into
+// the pieces of its set in folder, NAME_kel.000, .001, … with NAME_kel.crc,
+// which appear as SplitFiles makes them; an archive that fits in one piece
+// becomes NAME.zip instead. Nothing is ever made under name, so a user's file
+// there stays, and a failed or killed run leaves nothing. packing tells what
+// the packing did; with tellError, an error raised beneath the component is
+// shown at once (under " Troubles !"), else it is left to the caller.
+// outputs makes each piece's file.
 bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
                 const std::string& folder, Packing& packing, bool tellError);
+bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
+                const std::string& folder, Packing& packing, bool tellError,
+                const OutputFileFactory& outputs);
 
 // Tells why the archive could not be written, as the system says it, under
 // its name; nothing when it could.

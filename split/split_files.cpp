@@ -21,14 +21,24 @@ namespace {
 // piece size, and each chunk is summed while it is in memory.
 constexpr size_t kChunk = 4u << 20;
 
-// Gives a packed archive that fits in one piece the name as: 0, or the errno
-// value (EEXIST when something stands there and replace is Replace::kNo).
-using KeepWhole = std::function<int(const std::string& as, Replace replace)>;
+bool Fail(Form1& form, const std::string& file, const std::string& reason) {
+  form.host.ReportSystemError(file, reason);
+  return false;
+}
 
-// The archive becomes NAME.zip, NAME being the set's name without "_kel". A
-// file already there is replaced only when the user agrees; otherwise, and
-// when something other than a file stands there, the archive takes the first
-// free name NAME (2).zip, NAME (3).zip, … which the message then names.
+// An earlier run of the same name in larger numbers would make the new set
+// look incomplete to its join. Its pieces above the new last one go, up to the
+// first gap: what lies beyond a gap belongs to no set of this run's making.
+bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t count) {
+  for (int64_t number = count;; ++number) {
+    const std::string piece = ProPieceName(name, number);
+    if (!FileExists(piece)) return true;
+    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
+  }
+}
+
+}  // namespace
+
 bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& keep) {
   const std::string zipName = name.substr(0, name.size() - 4) + ".zip";
   std::string kept = zipName;
@@ -50,21 +60,7 @@ bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& ke
   return true;
 }
 
-bool Fail(Form1& form, const std::string& file, const std::string& reason) {
-  form.host.ReportSystemError(file, reason);
-  return false;
-}
-
-// An earlier run of the same name in larger numbers would make the new set
-// look incomplete to its join. Its pieces above the new last one go, up to the
-// first gap: what lies beyond a gap belongs to no set of this run's making.
-bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t count) {
-  for (int64_t number = count;; ++number) {
-    const std::string piece = ProPieceName(name, number);
-    if (!FileExists(piece)) return true;
-    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
-  }
-}
+namespace {
 
 // Cuts source into pieces named after setName; keep, for a packed archive,
 // names it whole when it fits in one piece.
@@ -118,8 +114,16 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
     form.ShowPercent(static_cast<double>(total * 100 / length));
   }
   in.Close();
+  return PublishPieceSet(form, name, pieces, checksums);
+}
+
+}  // namespace
+
+bool PublishPieceSet(Form1& form, const std::string& name,
+                     std::vector<std::unique_ptr<OutputFile>>& pieces,
+                     const std::vector<int32_t>& checksums) {
   // Every piece reaches the disk before the set appears; the pieces were
-  // already streaming out while later ones were cut.
+  // already streaming out while later ones were written.
   for (const auto& piece : pieces) {
     if (!piece->SyncToDisk()) return Fail(form, piece->FinalPath(), piece->ErrorText());
   }
@@ -147,8 +151,6 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
   return true;
 }
 
-}  // namespace
-
 std::string NumberedName(const std::string& name, int number) {
   return name.substr(0, name.size() - 4) + " (" + std::to_string(number) + ")" +
          name.substr(name.size() - 4);
@@ -170,15 +172,6 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
     return std::rename(source.c_str(), as.c_str()) == 0 ? 0 : errno;
   };
   return Cut(form, source, source, pieceSize, folder, packed ? &keep : nullptr, outputs);
-}
-
-bool SplitFiles(Form1& form, WorkingArchive& archive, int32_t pieceSize,
-                const std::string& folder) {
-  const KeepWhole keep = [&archive](const std::string& as, Replace replace) {
-    return archive.Keep(as, replace) ? 0 : archive.Error();
-  };
-  return Cut(form, archive.path(), archive.name(), pieceSize, folder, &keep,
-             [] { return std::make_unique<OutputFile>(); });
 }
 
 }  // namespace vorpa

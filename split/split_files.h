@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/form1.h"
 #include "platform/files/posix_file.h"
-#include "split/working_archive.h"
 
 namespace vorpa {
 
@@ -29,9 +29,25 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed);
 bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
-// A packed set cut from its working archive: the pieces take the archive's
-// name, and an archive that fits in one piece is kept as NAME.zip as above.
-bool SplitFiles(Form1& form, WorkingArchive& archive, int32_t pieceSize, const std::string& folder);
+
+// Puts a written set under its names: every piece is flushed to the disk, the
+// side file NAME.crc is written, earlier pieces above the new last one are
+// removed, then the pieces take their names from the last one down, piece 000
+// last. name: the set's name (folder/NAME). pieces: ended (OutputFile::Close),
+// not yet committed; checksums: one per piece. false once a failure was told.
+bool PublishPieceSet(Form1& form, const std::string& name,
+                     std::vector<std::unique_ptr<OutputFile>>& pieces,
+                     const std::vector<int32_t>& checksums);
+
+// Gives a packed archive that fits in one piece the name as: 0, or the errno
+// value (EEXIST when something stands there and replace is Replace::kNo).
+using KeepWhole = std::function<int(const std::string& as, Replace replace)>;
+
+// The archive of the set name (NAME_kel) becomes NAME.zip. A file already
+// there is replaced only when the user agrees; otherwise, and when something
+// other than a file stands there, the archive takes the first free name
+// NAME (2).zip, NAME (3).zip, … which the message then names.
+bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& keep);
 
 // "report.doc.zip" numbered 2 → "report.doc (2).zip" (the last four
 // characters, ".zip" or ".exe", stay at the end): the names an archive or a

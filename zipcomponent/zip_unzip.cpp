@@ -30,6 +30,7 @@ namespace {
 constexpr int16_t kYes = -1;
 constexpr int32_t kOverflow = 6;
 constexpr int32_t kSubscriptOutOfRange = 9;
+constexpr int32_t kEntryPointNotFound = 453;
 constexpr int32_t kFileAccessError = 75;
 constexpr int32_t kInvalidFileFormat = 321;
 constexpr const char* kFilenameProperty = "Filename";
@@ -188,6 +189,41 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
       st.st_size == 0 && st.st_nlink > 0) {
     ::unlink(filename_.c_str());
   }
+  const int32_t successes =
+      AddFiles(filename_, files, action, storePathInfo, useDOS83, compressionLevel);
+  if (successes > 0) {
+    Read();
+    Events().OnArchiveUpdate();
+  }
+  return successes;
+}
+
+int32_t ZipUnzip::WriteThrough(void* writer, uint64_t offset, const void* data, uint64_t length) {
+  return static_cast<ArchiveWriter*>(writer)->WriteAt(offset, data, static_cast<size_t>(length));
+}
+
+int32_t ZipUnzip::AddThrough(ArchiveWriter& writer, const std::string& name,
+                             const std::vector<std::string>& files, ZipAction action,
+                             bool storePathInfo, bool /*recurseSubFolders*/, bool useDOS83,
+                             ZipLevel compressionLevel) {
+  const auto setWriter = FromEngine([&] { return Engine().SetArchiveWriter(); });
+  if (setWriter == nullptr) {
+    throw ComponentError(kEntryPointNotFound,
+                         "The zip engine has no function SetArchiveWriter: " + Engine().path());
+  }
+  setWriter(name.c_str(), &ZipUnzip::WriteThrough, &writer);
+  // The engine lets go of the writer on every way out.
+  struct Release {
+    vorpa::zipit::SetArchiveWriterFn set;
+    const std::string& name;
+    ~Release() { set(name.c_str(), nullptr, nullptr); }
+  } release{setWriter, name};
+  return AddFiles(name, files, action, storePathInfo, useDOS83, compressionLevel);
+}
+
+int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::string>& files,
+                           ZipAction action, bool storePathInfo, bool useDOS83,
+                           ZipLevel compressionLevel) {
   addFailures_.clear();
   archiveError_ = 0;
   std::vector<std::string> unmatched;
@@ -221,8 +257,8 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
       errno = 0;
       const int16_t added =
           storePathInfo
-              ? addFile(filename_.c_str(), file.c_str(), kYes, Flag(useDOS83), narrowAction, level)
-              : addFileAs(filename_.c_str(), file.c_str(), names[at].c_str(), narrowAction, level);
+              ? addFile(archive.c_str(), file.c_str(), kYes, Flag(useDOS83), narrowAction, level)
+              : addFileAs(archive.c_str(), file.c_str(), names[at].c_str(), narrowAction, level);
       const int error = errno;
       if (added != 0) {
         ++successes;
@@ -250,10 +286,6 @@ int32_t ZipUnzip::Add(const std::vector<std::string>& files, ZipAction action, b
   if (archiveError_ != 0) successes = 0;
   if (setProgress != nullptr) setProgress(nullptr, nullptr);
   Events().OnZipComplete(successes);
-  if (successes > 0) {
-    Read();
-    Events().OnArchiveUpdate();
-  }
   return successes;
 }
 

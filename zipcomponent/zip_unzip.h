@@ -147,6 +147,16 @@ struct AddFailure {
   int error = 0;
 };
 
+// Where AddThrough puts the bytes of the archive it makes.
+class VORPAZIP_API ArchiveWriter {
+ public:
+  virtual ~ArchiveWriter() = default;
+  // Puts length bytes at offset of the archive: 0, or the system's errno
+  // value. A byte may be written again (a member's header, once its sizes and
+  // CRC-32 are known).
+  virtual int WriteAt(uint64_t offset, const void* data, size_t length) = 0;
+};
+
 class VORPAZIP_API ZipUnzip {
  public:
   ZipUnzip();
@@ -198,8 +208,16 @@ class VORPAZIP_API ZipUnzip {
   // returns 0 and stops at the first file that met it, as every later one
   // would.
   int ArchiveError() const { return archiveError_; }
+  // As Add, into a new archive whose bytes go to writer instead of a file:
+  // nothing is read from or made under name, whose folder holds the members
+  // until they are written. Filename and the list stay as they are. A write
+  // the writer refused is told by ArchiveError(). Throws ComponentError as Add
+  // does, and when the engine cannot write through a writer.
+  int32_t AddThrough(ArchiveWriter& writer, const std::string& name,
+                     const std::vector<std::string>& files, ZipAction action, bool storePathInfo,
+                     bool recurseSubFolders, bool useDOS83, ZipLevel compressionLevel);
   // Whether the archives Add writes are working archives that the caller reads
-  // back once and removes (a packed set's archive before it is cut): they are
+  // back once and removes (the archive a self-extractor is built from): they are
   // not waited on to reach the disk. Off at the start.
   void SetWorkingArchive(bool working) { workingArchive_ = working; }
   // Removes the members whose bare names match the patterns (MatchEntries);
@@ -239,6 +257,13 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL int32_t ExtractNames(const std::vector<std::string>& names, bool repeatsAreMembers,
                                       ZipAction action, bool usePathInfo, bool overwrite,
                                       const std::string& path);
+  // Add's work on the archive the engine knows as archive; OnZipComplete
+  // included.
+  VORPAZIP_LOCAL int32_t AddFiles(const std::string& archive, const std::vector<std::string>& files,
+                                  ZipAction action, bool storePathInfo, bool useDOS83,
+                                  ZipLevel compressionLevel);
+  VORPAZIP_LOCAL static int32_t WriteThrough(void* writer, uint64_t offset, const void* data,
+                                             uint64_t length);
   VORPAZIP_LOCAL void AddEntry(const vorpa::zipformat::CentralEntry& member);
   VORPAZIP_LOCAL vorpa::zipit::ZipitLibrary& Engine();
   VORPAZIP_LOCAL bool FlushEngine();

@@ -9,6 +9,7 @@
 
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/zipit/archive_writer_source.h"
 #include "platform/zipit/gathered_writes.h"
 
 namespace vorpa::zipit {
@@ -64,12 +65,7 @@ class ArchiveFile {
   zip_int64_t Do(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(
-            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-            ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
-            ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-            ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-            ZIP_SOURCE_REMOVE, -1);
+        return ArchiveSourceCommands();
       case ZIP_SOURCE_STAT:
         return Stat(data, length);
       case ZIP_SOURCE_OPEN:
@@ -97,15 +93,10 @@ class ArchiveFile {
         if (unnamed_) return BeginInPlace();
         return out_.Create(path_, mode_) ? 0 : Failed(ZIP_ER_TMPOPEN, out_.Error());
       case ZIP_SOURCE_WRITE:
-        return Writes().Write(data, length) ? static_cast<zip_int64_t>(length)
-                                            : Failed(ZIP_ER_WRITE, WriteError());
-      case ZIP_SOURCE_SEEK_WRITE: {
-        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
-        if (seek == nullptr) return -1;
-        return Writes().Seek(seek->offset, seek->whence) ? 0 : Failed(ZIP_ER_SEEK, EINVAL);
-      }
+      case ZIP_SOURCE_SEEK_WRITE:
       case ZIP_SOURCE_TELL_WRITE:
-        return static_cast<zip_int64_t>(Writes().Tell());
+        return GatheredWriteCommand(
+            Writes(), command, data, length, [this] { return WriteError(); }, &error_);
       case ZIP_SOURCE_COMMIT_WRITE:
         if (!Writes().Flush()) return Failed(ZIP_ER_WRITE, WriteError());
         if (inPlace_.valid()) return EndInPlace();

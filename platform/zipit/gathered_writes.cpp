@@ -59,6 +59,7 @@ void GatheredWrites::Reset() {
 
 bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {
   if (length == 0) return true;
+  if (sink_) return sink_(at, data, length);
   if (out_ == nullptr) return WriteAllAt(fd_, data, length, at);
   if (fileAt_ != at && out_->Seek(static_cast<int64_t>(at), SEEK_SET) < 0) return false;
   if (!out_->Write(data, length)) return false;

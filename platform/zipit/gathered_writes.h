@@ -8,6 +8,7 @@
 // left to wait for.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vorpa {
@@ -24,6 +25,10 @@ class GatheredWrites {
   // Straight into an open file that has no name to take (an unnamed working
   // archive written in place); errno tells why a write failed.
   explicit GatheredWrites(int fd) : fd_(fd), writeBack_(false) {}
+  // Into the caller's hands: sink writes length bytes at offset at of the
+  // file, false when it cannot (it keeps its own reason).
+  using Sink = std::function<bool(uint64_t at, const void* data, uint64_t length)>;
+  explicit GatheredWrites(Sink sink) : sink_(std::move(sink)), writeBack_(false) {}
 
   bool Write(const void* data, uint64_t length);
   // Moves the position (lseek's whence); false before the start.
@@ -40,6 +45,7 @@ class GatheredWrites {
 
   OutputFile* out_ = nullptr;
   int fd_ = -1;  // without out_
+  Sink sink_;    // without out_ and fd_
   bool writeBack_;
   std::vector<unsigned char> buffer_;
   uint64_t bufferStart_ = 0;  // where buffer_ goes in the file

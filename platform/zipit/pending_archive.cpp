@@ -43,15 +43,28 @@ std::string SpoolFolder(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<PendingArchive> PendingArchive::OpenFrom(const std::string& path,
+                                                         zip_source_t* source, zip_error_t* error) {
+  zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, error);
+  if (zip == nullptr && source != nullptr) zip_source_free(source);
+  zip_error_fini(error);
+  if (zip == nullptr) return nullptr;
+  return std::unique_ptr<PendingArchive>(new PendingArchive(path, zip));
+}
+
 std::unique_ptr<PendingArchive> PendingArchive::Open(const std::string& path, bool durable) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = DurableArchiveSource(path, durable, &error);
-  zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE, &error);
-  if (zip == nullptr && source != nullptr) zip_source_free(source);
-  zip_error_fini(&error);
-  if (zip == nullptr) return nullptr;
-  return std::unique_ptr<PendingArchive>(new PendingArchive(path, zip));
+  return OpenFrom(path, DurableArchiveSource(path, durable, &error), &error);
+}
+
+std::unique_ptr<PendingArchive> PendingArchive::OpenWriter(const std::string& path,
+                                                           const ArchiveWriter& writer) {
+  zip_error_t error;
+  zip_error_init(&error);
+  auto pending = OpenFrom(path, ArchiveWriterSource(writer, &error), &error);
+  if (pending) pending->writer_ = writer;
+  return pending;
 }
 
 MemberSpool* PendingArchive::spool() {
@@ -101,8 +114,13 @@ bool PendingArchive::Commit(int* systemError) {
 }
 
 bool PendingArchive::CommitEmpty() {
-  return WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(kEmptyArchive.data()),
-                                                kEmptyArchive.size())) == 0;
+  if (writer_.write == nullptr) {
+    return WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(kEmptyArchive.data()),
+                                                  kEmptyArchive.size())) == 0;
+  }
+  const int error = writer_.write(writer_.context, 0, kEmptyArchive.data(), kEmptyArchive.size());
+  errno = error;
+  return error == 0;
 }
 
 bool PendingArchive::CommitMembers(int* systemError) {

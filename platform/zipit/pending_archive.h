@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/zipit/archive_writer_source.h"
 #include "platform/zipit/member_spool.h"
 
 namespace vorpa::zipit {
@@ -19,6 +20,10 @@ class PendingArchive {
   // when a new one cannot be started in its folder. durable: see
   // DurableArchiveSource.
   static std::unique_ptr<PendingArchive> Open(const std::string& path, bool durable);
+  // A new archive whose bytes go to writer; path only names its folder, which
+  // holds the spool.
+  static std::unique_ptr<PendingArchive> OpenWriter(const std::string& path,
+                                                    const ArchiveWriter& writer);
   ~PendingArchive();  // discards what was not committed
   PendingArchive(const PendingArchive&) = delete;
   PendingArchive& operator=(const PendingArchive&) = delete;
@@ -47,12 +52,15 @@ class PendingArchive {
 
  private:
   PendingArchive(std::string path, zip_t* zip) : path_(std::move(path)), zip_(zip) {}
+  static std::unique_ptr<PendingArchive> OpenFrom(const std::string& path, zip_source_t* source,
+                                                  zip_error_t* error);
   bool CommitEmpty();
   bool CommitMembers(int* systemError);
   void Discard();
 
   std::string path_;
   zip_t* zip_;
+  ArchiveWriter writer_;  // none: the archive is the file at path_
   std::unique_ptr<MemberSpool> spool_;
   std::unordered_map<std::string, zip_uint64_t> names_;
   bool namesRead_ = false;

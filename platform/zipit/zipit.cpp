@@ -44,6 +44,8 @@ struct Engine {
   int commitError = 0;  // the system's reason for the first failed commit
   vorpa::zipit::EngineResult lastFailure;
   bool durable = true;
+  std::string writerArchive;  // the archive written through writer
+  vorpa::zipit::ArchiveWriter writer;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
@@ -63,7 +65,9 @@ struct Engine {
     if (pending && pending->path() != path) CommitPending();
     if (!pending) {
       reading.reset();
-      pending = PendingArchive::Open(path, durable);
+      pending = writer.write != nullptr && path == writerArchive
+                    ? PendingArchive::OpenWriter(path, writer)
+                    : PendingArchive::Open(path, durable);
       // Registered anew for every archive, so that it runs before the exit
       // handlers of what the last commit set up (libzip's random source).
       if (pending) std::atexit(CommitAtExit);
@@ -284,5 +288,17 @@ ZIPIT_API void SetArchiveDurable(int16_t durable) {
   const EngineCall call;
   if (call.refused()) return;
   engine().durable = durable != 0;
+}
+
+ZIPIT_API int16_t SetArchiveWriter(const char* archive, ZipitWriteAtFn write, void* context) {
+  if (archive == nullptr) return 0;
+  const EngineCall call;
+  if (call.refused()) return 0;
+  Engine& e = engine();
+  // What is pending under that name was opened for the earlier target.
+  if (e.pending && e.pending->path() == archive) e.CommitPending();
+  e.writerArchive = archive;
+  e.writer = {write, context};
+  return Result(true);
 }
 }

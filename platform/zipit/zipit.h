@@ -74,11 +74,25 @@ ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
 
 // Whether the archives opened for change from now on are flushed to the disk
 // before they take their name (yes, the default). A caller that reads an
-// archive back once and then removes it, as a packed set's working archive
-// before it is cut, may say no: every process still sees the archive whole or
+// archive back once and then removes it, as the working archive a
+// self-extractor is built from, may say no: every process still sees the archive whole or
 // not at all (a killed process leaves nothing under its name), only a power
 // loss may leave a damaged one there.
 ZIPIT_API void SetArchiveDurable(int16_t durable);
+
+// An archive written through the caller's hands instead of into a file (a
+// packed set written straight into its pieces). write puts length bytes at
+// offset of the archive and returns 0, or the system's errno value when it
+// cannot, which FlushArchive's failure then carries. A byte may be written
+// again: a member's header is rewritten once its sizes and CRC-32 are known.
+typedef int32_t (*ZipitWriteAtFn)(void* context, uint64_t offset, const void* data,
+                                  uint64_t length);
+// From now on the archive of this name starts empty whenever it is opened for
+// change, and its bytes go to write; nothing is read from or made under the
+// name, whose folder holds the members waiting to be written. The archive is
+// whole once FlushArchive succeeded. A pending archive of that name is
+// written first. nullptr removes the writer; nonzero when done.
+ZIPIT_API int16_t SetArchiveWriter(const char* archive, ZipitWriteAtFn write, void* context);
 }
 
 namespace vorpa::zipit {
@@ -90,6 +104,7 @@ using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);
+using SetArchiveWriterFn = decltype(&SetArchiveWriter);
 // The versioned name: a later engine with another interface (libzipit.so.2) is
 // never taken for this one.
 inline constexpr const char* kLibraryName = "libzipit.so.1";

@@ -34,4 +34,8 @@ LastFailureFn ZipitLibrary::LastFailure() {
   return Loaded().Function<LastFailureFn>("LastFailure");
 }
 
+SetArchiveWriterFn ZipitLibrary::SetArchiveWriter() {
+  return Loaded().Function<SetArchiveWriterFn>("SetArchiveWriter");
+}
+
 }  // namespace vorpa::zipit

@@ -41,6 +41,7 @@ class ZipitLibrary {
   SetProgressHandlerFn SetProgressHandler();
   SetArchiveDurableFn SetArchiveDurable();
   LastFailureFn LastFailure();
+  SetArchiveWriterFn SetArchiveWriter();
 
   const std::string& path() const { return path_; }
 

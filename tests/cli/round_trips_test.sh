@@ -53,6 +53,7 @@ for name in tree mixed backslash; do
   rm "$root/back/y.txt"
   check "$name: every file back with its bytes" test "$(sums "$src")" = "$(sums "$root/back")"
   cat "$root/out/${first%.000}".[0-9][0-9][0-9] >"$root/joined.zip"
+  check "$name: unzip -t finds the pieces one whole archive" unzip -tqq "$root/joined.zip"
   mkdir "$root/unzip"
   unzip -q "$root/joined.zip" -d "$root/unzip"
   check "$name: unzip gives the same files" test "$(sums "$src")" = "$(sums "$root/unzip")"

@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "core/zip_progress.h"
 #include "join/piece_copy.h"
 #include "pieces/piece_set.h"
 #include "platform/files/posix_file.h"
+#include "split/packing.h"
 #include "split/split_files.h"
 #include "split/split_jobs.h"
 #include "tests/support/files.h"
@@ -85,9 +87,9 @@ TEST(KilledRuns, AKilledSplitLeavesNothing) {
   }
 }
 
-// The list job packs the file into its working archive and cuts that; the
-// progress steps of a whole run tell where to kill: at the packing's first,
-// amid the cut, and as the set appears.
+// The list job packs the file straight into its pieces; the progress steps
+// of a whole run tell where to kill: at every one but the last, which comes
+// after the set appeared.
 TEST(KilledRuns, AKilledPackAndCutLeavesNothing) {
   if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
   TempFolder dir;
@@ -103,11 +105,11 @@ TEST(KilledRuns, AKilledPackAndCutLeavesNothing) {
   KillingForm trial(0);
   ASSERT_TRUE(packAndCut(trial, dir / "trial"));
   const int steps = static_cast<int>(trial.host.percents.size());
-  ASSERT_GT(steps, kPieces);
+  ASSERT_GT(steps, 2);
   fs::create_directory(dir / "out");
   fs::copy_file(dir / "src", dir / "out/src");
   WriteBytes(dir / "out/src_kel", Pattern(10));  // the user's own file
-  for (int killAt : {1, steps / 2, steps - 3}) {
+  for (int killAt = 1; killAt < steps; ++killAt) {
     SCOPED_TRACE(killAt);
     ASSERT_TRUE(KilledInChild([&] {
       KillingForm t(killAt);
@@ -116,6 +118,42 @@ TEST(KilledRuns, AKilledPackAndCutLeavesNothing) {
     EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"src", "src_kel"}));
   }
   EXPECT_EQ(ReadBytes(dir / "out/src_kel"), Pattern(10));
+}
+
+// A piece that kills its process once a shared byte budget is spent.
+class KillingPiece : public OutputFile {
+ public:
+  explicit KillingPiece(std::shared_ptr<int64_t> budget) : budget_(std::move(budget)) {}
+  bool Write(const void* data, size_t count) override {
+    *budget_ -= static_cast<int64_t>(count);
+    if (*budget_ < 0) ::raise(SIGKILL);
+    return OutputFile::Write(data, count);
+  }
+
+ private:
+  std::shared_ptr<int64_t> budget_;
+};
+
+// Killed while the archive streams into its pieces: in the first piece, in
+// the middle of the set, and at its last bytes.
+TEST(KilledRuns, AKilledStreamedPackLeavesNothing) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  const int64_t size = kPieceSize * kPieces - 7;
+  WriteBytes(dir / "src", Pattern(static_cast<size_t>(size)));
+  fs::create_directory(dir / "out");
+  for (int64_t budget : {int64_t{0}, size / 2, size - 10}) {
+    SCOPED_TRACE(budget);
+    ASSERT_TRUE(KilledInChild([&] {
+      KillingForm t(0);
+      t.form.PieceSize = kPieceSize;
+      auto left = std::make_shared<int64_t>(budget);
+      Packing packing;
+      PackAndCut(t.form, {dir / "src"}, dir / "out/src_kel", dir / "out", packing, false,
+                 [left] { return std::make_unique<KillingPiece>(left); });
+    }));
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+  }
 }
 
 TEST(KilledRuns, AKilledJoinLeavesNothing) {

@@ -11,6 +11,7 @@
 #include "pieces/adler32.h"
 #include "pieces/classic_header.h"
 #include "pieces/piece_set.h"
+#include "pieces/piece_set_writer.h"
 #include "pieces/side_file.h"
 #include "tests/support/files.h"
 
@@ -88,6 +89,85 @@ TEST(Adler32, UpdateStepAddsBytesUpToTheLastIndex) {
   EXPECT_EQ(engine.Update(0, {}, -1), 1);
   // Continues a previous value exactly as standard Adler-32 does.
   EXPECT_EQ(engine.Update(1, abc, 2), static_cast<int32_t>(adler32(1, abc.data(), 3)));
+}
+
+// Writes at positions, some over earlier ones, some leaving a hole of zeros,
+// give the checksum of the bytes that stand at the end.
+TEST(PositionedChecksum, FollowsWritesInAnyOrderAndOverwrites) {
+  struct Write {
+    uint64_t at;
+    size_t length;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {{0, 3000}, {3000, 70000}}},
+      {"backwards", {{5000, 6000}, {0, 5000}}},
+      {"a header rewritten after its data", {{0, 30}, {30, 9000}, {0, 30}, {9030, 30}}},
+      {"overlapping rewrites", {{0, 100000}, {50, 6000}, {5000, 2000}, {99990, 10}}},
+      {"a hole stays zero", {{0, 10}, {20000, 10}}},
+      {"two bytes", {{0, 2}}},
+      {"one byte", {{0, 1}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file;
+    PositionedChecksum checksum;
+    uint32_t seed = 1;
+    for (const Write& w : c.writes) {
+      const std::vector<uint8_t> bytes = Pattern(w.length, ++seed);
+      if (file.size() < w.at + w.length) file.resize(w.at + w.length);
+      const size_t over = std::min(w.length, file.size() - w.at);
+      checksum.Remove(w.at, file.data() + w.at, over);
+      std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<ptrdiff_t>(w.at));
+      checksum.Add(w.at, bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(checksum.Value(file.size()), Expected(file));
+  }
+  EXPECT_EQ(PositionedChecksum().Value(0), 1);
+}
+
+// The writer's pieces hold the file's bytes cut at the piece size, written
+// again where the writes came back, with their checksums; a write spans
+// pieces, and pieces may be smaller than a write.
+TEST(PieceSetWriter, CutsPositionedWritesIntoPiecesWithTheirChecksums) {
+  struct Case {
+    const char* what;
+    int64_t pieceSize;
+  };
+  const Case cases[] = {{"a header across a piece boundary", 7000},
+                        {"pieces smaller than a header", 16},
+                        {"one piece", 1 << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    PieceSetWriter writer(dir / "set", c.pieceSize, [] { return std::make_unique<OutputFile>(); });
+    std::vector<uint8_t> file = Pattern(8000, 1);
+    ASSERT_EQ(writer.WriteAt(0, file.data(), 30), 0);
+    ASSERT_EQ(writer.WriteAt(30, file.data() + 30, file.size() - 30), 0);
+    // A header at the start and one amid the file, rewritten.
+    const std::vector<uint8_t> header = Pattern(30, 2);
+    for (size_t at : {size_t{0}, size_t{6990}}) {
+      std::copy(header.begin(), header.end(), file.begin() + static_cast<ptrdiff_t>(at));
+      ASSERT_EQ(writer.WriteAt(at, header.data(), header.size()), 0);
+    }
+    EXPECT_EQ(writer.length(), file.size());
+    ASSERT_TRUE(writer.Finish());
+    const auto pieceSize = static_cast<size_t>(c.pieceSize);
+    const size_t count = (file.size() + pieceSize - 1) / pieceSize;
+    ASSERT_EQ(writer.pieces().size(), count);
+    const std::vector<int32_t> checksums = writer.Checksums();
+    for (size_t k = 0; k < count; ++k) {
+      ASSERT_TRUE(writer.pieces()[k]->Commit());
+      const auto from = file.begin() + static_cast<ptrdiff_t>(k * pieceSize);
+      const std::vector<uint8_t> expected(
+          from, from + static_cast<ptrdiff_t>(std::min(pieceSize, file.size() - k * pieceSize)));
+      EXPECT_EQ(ReadBytes(ProPieceName(dir / "set", static_cast<int64_t>(k))), expected);
+      EXPECT_EQ(checksums[k], Expected(expected));
+    }
+  }
 }
 
 TEST(PieceNames, AtLeastThreeDigits) {

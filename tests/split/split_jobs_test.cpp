@@ -322,9 +322,9 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
 }
 
-// Where files cannot be unnamed, the working archive has a hidden name of
-// ours, and it goes with the job whether the archive is cut or kept whole.
-TEST(ListJob, AHiddenWorkingArchiveGoesWithTheJob) {
+// Where files cannot be unnamed, the pieces have hidden names of ours until
+// the set appears, and none is left whether the archive is cut or kept whole.
+TEST(ListJob, HiddenPieceNamesGoWithTheJob) {
   if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
   for (const int32_t pieceSize : {2048, 1 << 20}) {
     SCOPED_TRACE(pieceSize);

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/zipcomponent/archive_fixture.h"
 
@@ -46,6 +49,67 @@ constexpr const char* kWordsScript =
     "r = random.Random(int(sys.argv[2]))\n"
     "words = [b'alpha', b'beta', b'gamma', b'delta', b'piece', b'split', b'zip', b'join']\n"
     "open(sys.argv[1], 'wb').write(b' '.join(r.choice(words) for _ in range(int(sys.argv[3]))))\n";
+
+// An archive held in memory by the caller's writer; refuse: every write
+// fails as on a full disk.
+struct MemoryArchive {
+  std::string bytes;
+  bool refuse = false;
+  static int32_t WriteAt(void* self, uint64_t offset, const void* data, uint64_t length) {
+    auto& archive = *static_cast<MemoryArchive*>(self);
+    if (archive.refuse) return ENOSPC;
+    if (archive.bytes.size() < offset + length) archive.bytes.resize(offset + length);
+    archive.bytes.replace(offset, length, static_cast<const char*>(data), length);
+    return 0;
+  }
+};
+
+// Through a writer the archive is the very file the same adds make, its
+// empty form included, and nothing is made under its name; a write the
+// writer refuses is the flush's failure with the system's reason.
+TEST_F(ZipitEngine, AnArchiveThroughAWriterIsTheFileTheSameAddsMake) {
+  Write("words.py", kWordsScript);
+  Shell("mkdir -p in && python3 words.py in/text.txt 1 200000");
+  Shell("head -c 3000000 /dev/urandom > in/noise.bin");  // its header rewritten megabytes back
+  ASSERT_EQ(::mkfifo(Path("in/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;
+    bool refuse;
+  };
+  const Case cases[] = {
+      {"members", {"noise.bin", "text.txt"}, false},
+      {"nothing added", {"fifo"}, false},
+      {"a full disk", {"noise.bin"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path("t.zip"));
+    for (const char* file : c.files) {
+      AddFileAs(Path("t.zip").c_str(), Path(std::string("in/") + file).c_str(), file, 1, 9);
+    }
+    ASSERT_EQ(FlushArchive(), kYes);
+    MemoryArchive memory;
+    memory.refuse = c.refuse;
+    ASSERT_EQ(SetArchiveWriter(Path("w.zip").c_str(), &MemoryArchive::WriteAt, &memory), kYes);
+    for (const char* file : c.files) {
+      AddFileAs(Path("w.zip").c_str(), Path(std::string("in/") + file).c_str(), file, 1, 9);
+    }
+    const int16_t flushed = FlushArchive();
+    int32_t systemError = 0;
+    const int32_t failure = LastFailure(&systemError);
+    ASSERT_EQ(SetArchiveWriter(Path("w.zip").c_str(), nullptr, nullptr), kYes);
+    EXPECT_FALSE(Exists("w.zip"));
+    if (c.refuse) {
+      EXPECT_EQ(flushed, 0);
+      EXPECT_EQ(failure, kZipitSystemError);
+      EXPECT_EQ(systemError, ENOSPC);
+    } else {
+      EXPECT_EQ(flushed, kYes);
+      EXPECT_EQ(memory.bytes, ReadBytes("t.zip"));
+    }
+  }
+}
 
 TEST_F(ZipitEngine, LargeFilesAreDeflatedInBlocksOrStoredWhenTheyDoNotShrink) {
   Write("words.py", kWordsScript);

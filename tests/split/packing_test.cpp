@@ -1,0 +1,120 @@
+// Packing straight into pieces: the set is the one a whole archive cut by
+// SplitFiles would be, whatever the piece size, and a full disk leaves
+// nothing.
+
+#include "split/packing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/failing_file.h"
+#include "tests/support/files.h"
+#include "tests/support/scripted_host.h"
+
+namespace vorpa {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+bool EngineInstalled() {
+  return fs::exists(TestForm::SysDir() + "libzipit.so");
+}
+
+// Text that deflates to about half.
+Bytes Digits(size_t size) {
+  Bytes bytes = Pattern(size, 9);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>("0123456789abcdef"[b % 16]);
+  return bytes;
+}
+
+struct Member {
+  const char* name;
+  Bytes bytes;
+};
+
+std::vector<std::string> Place(const std::string& folder, const std::vector<Member>& members) {
+  fs::create_directories(folder);
+  std::vector<std::string> files;
+  for (const Member& m : members) {
+    files.push_back(folder + "/" + m.name);
+    WriteBytes(files.back(), m.bytes);
+  }
+  return files;
+}
+
+TEST(PackAndCut, ThePiecesAreThoseOfTheWholeArchiveCut) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  struct Case {
+    const char* what;
+    int32_t pieceSize;
+    std::vector<Member> members;
+  };
+  const std::vector<Case> cases = {
+      {"headers in one piece, data in the next",
+       1024,
+       {{"a", Pattern(2048, 1)}, {"b", Pattern(2048, 2)}, {"c", Pattern(2048, 3)}}},
+      {"pieces smaller than a header", 16, {{"a", Pattern(2048, 4)}, {"b", Digits(300)}}},
+      {"a header rewritten pieces behind its data",
+       64 << 10,
+       {{"big", Pattern(3 << 20, 5)}, {"text", Digits(200000)}, {"tail", Pattern(70000, 6)}}},
+      {"deflated members", 4096, {{"t1", Digits(50000)}, {"t2", Digits(9000)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const auto files = Place(dir / "src", c.members);
+    fs::create_directory(dir / "streamed");
+    fs::create_directory(dir / "cut");
+    TestForm t;
+    t.form.PieceSize = c.pieceSize;
+    Packing packing;
+    ASSERT_TRUE(
+        PackAndCut(t.form, files, dir / "streamed/set_kel", dir / "streamed", packing, true));
+    EXPECT_EQ(packing.added, static_cast<int32_t>(files.size()));
+
+    // The two-step route: the whole archive from the same engine call, cut.
+    const Packing whole = PackFiles(t.form, files, dir / "set_kel", false);
+    ASSERT_EQ(whole.added, static_cast<int32_t>(files.size()));
+    ASSERT_TRUE(SplitFiles(t.form, dir / "set_kel", c.pieceSize, dir / "cut", false));
+
+    const auto names = Names(dir / "cut");
+    ASSERT_GT(names.size(), 2u);
+    ASSERT_EQ(Names(dir / "streamed"), names);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ReadBytes(dir / ("streamed/" + name)), ReadBytes(dir / ("cut/" + name)));
+    }
+    EXPECT_EQ(t.host.systemErrors, std::vector<std::string>{});
+  }
+}
+
+// The disk fills in the first piece, amid the set, and at its last bytes:
+// the system's reason under the archive's name, and nothing left.
+TEST(PackAndCut, AFullDiskIsToldAndLeavesNothing) {
+  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  const auto files = Place(dir / "src", {{"a", Pattern(600000, 7)}, {"b", Digits(100000)}});
+  for (int64_t budget : {int64_t{0}, int64_t{300000}, int64_t{640000}}) {
+    SCOPED_TRACE(budget);
+    fs::create_directory(dir / "out");
+    TestForm t("ing");
+    t.form.PieceSize = 100000;
+    const auto left = std::make_shared<int64_t>(budget);
+    Packing packing;
+    EXPECT_FALSE(PackAndCut(t.form, files, dir / "out/a_kel", dir / "out", packing, true,
+                            [left] { return std::make_unique<FailingOutputFile>(left); }));
+    EXPECT_EQ(packing.writeError, ENOSPC);
+    EXPECT_EQ(t.host.systemErrors,
+              std::vector<std::string>{dir / "out/a_kel: No space left on device"});
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+    fs::remove_all(dir / "out");
+  }
+}
+
+}  // namespace
+}  // namespace vorpa
