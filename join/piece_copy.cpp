@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <span>
 
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/range_copy.h"
 
 namespace vorpa {
 namespace {
@@ -20,7 +23,7 @@ namespace {
 constexpr size_t kBlockSize = size_t{2} << 20;
 // Write-back is started every few blocks so the disk works while we copy and
 // the final flush before the rename finds little left to do.
-constexpr int kBlocksPerWriteBack = 4;
+constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
 
 class JoinProgress {
  public:
@@ -59,40 +62,71 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     return JoinOutcome::Failed;
   }
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockSize]);
+  const std::span<uint8_t> block(buffer.get(), kBlockSize);
+  // The joined bytes are summed as they stand in the joined file, read back
+  // from the page cache: a piece rewritten at any moment of the copy cannot
+  // put bytes in it that no checksum saw.
+  InputFile written;
+  if (check && !written.Open(out.ReachPath())) {
+    host.ReportSystemError(target, written.ErrorText());
+    return JoinOutcome::Failed;
+  }
+  RangeCopier copier;
   bool writing = true;
-  int blocksSinceWriteBack = 0;
+  int64_t outputLength = 0;
+  int64_t writtenBack = 0;
   int64_t done = 0;
+  int64_t shown = 0;
+  const auto fail = [&](const std::string& file, const std::string& reason) {
+    host.ReportSystemError(file, reason);
+    return JoinOutcome::Failed;
+  };
 
   for (size_t index = 0; index < pieces.size(); ++index) {
     const PieceSource& piece = pieces[index];
     host.DoEvents();
     InputFile in;
-    if (!in.Open(piece.path)) {
-      host.ReportSystemError(piece.path, in.ErrorText());
-      return JoinOutcome::Failed;
-    }
+    if (!in.Open(piece.path)) return fail(piece.path, in.ErrorText());
     in.AdviseSequential();
     PieceChecksum sum;
     int64_t position = 0;
     for (;;) {
-      const int64_t n = in.Read(buffer.get(), kBlockSize);
-      if (n < 0) {
-        host.ReportSystemError(piece.path, in.ErrorText());
-        return JoinOutcome::Failed;
+      // Bytes before the data, and every byte once the join has failed, are
+      // only summed; the rest is copied.
+      const bool copy = writing && position >= piece.dataOffset;
+      int64_t n = 0;
+      if (copy) {
+        const RangeCopier::Step step = copier.CopyNext(in, position, out, block);
+        if (step.failed == RangeCopier::Failed::kReading) return fail(piece.path, in.ErrorText());
+        if (step.failed == RangeCopier::Failed::kWriting) return fail(target, out.ErrorText());
+        n = step.bytes;
+        if (check && n > 0 && !step.inBuffer) {
+          if (written.ReadAt(static_cast<uint64_t>(outputLength), buffer.get(),
+                             static_cast<size_t>(n)) != n) {
+            return fail(target, SystemErrorText(written.Error() != 0 ? written.Error() : EIO));
+          }
+        }
+        outputLength += n;
+      } else {
+        const size_t want =
+            writing
+                ? static_cast<size_t>(std::min<int64_t>(kBlockSize, piece.dataOffset - position))
+                : kBlockSize;
+        n = in.ReadAt(static_cast<uint64_t>(position), buffer.get(), want);
+        if (n < 0) return fail(piece.path, in.ErrorText());
       }
       if (n == 0) break;
       if (check) sum.Add(buffer.get(), static_cast<size_t>(n));
-      const int64_t skip = std::clamp<int64_t>(piece.dataOffset - position, 0, n);
       position += n;
       done += n;
-      if (!writing || skip == n) continue;
-      if (!out.Write(buffer.get() + skip, static_cast<size_t>(n - skip))) {
-        host.ReportSystemError(target, out.ErrorText());
-        return JoinOutcome::Failed;
-      }
-      if (++blocksSinceWriteBack == kBlocksPerWriteBack) {
+      if (outputLength - writtenBack >= kWriteBackEvery) {
         out.StartWriteBack();
-        blocksSinceWriteBack = 0;
+        writtenBack = outputLength;
+      }
+      // The bar moves, and the window answers, within a piece of any size.
+      if (done - shown >= kProgressStep) {
+        progress.Show(done);
+        shown = done;
       }
     }
     if (check && index < check->expected.size() && sum.Value() != check->expected[index]) {
@@ -103,6 +137,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
       out.Discard();
     }
     progress.Show(done);
+    shown = done;
   }
   if (!writing) return JoinOutcome::BadChecksum;
   if (!out.Finish() || !out.CommitReplacingOnly(replaceable)) {

@@ -13,6 +13,7 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/range_copy.h"
 
 namespace vorpa {
 namespace {
@@ -89,6 +90,7 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;
+  RangeCopier copier;
   int64_t total = 0;
   for (int64_t number = 0; total < length; ++number) {
     auto piece = outputs();
@@ -103,11 +105,16 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
       if (n < 0) return Fail(form, source, in.ErrorText());
       if (n == 0) break;
       checksum.Add(buffer.data(), static_cast<size_t>(n));
-      if (!piece->Write(buffer.data(), static_cast<size_t>(n))) {
+      // The chunk just read is in the page cache: the kernel copies it from
+      // there (or shares its extents) instead of taking a second pass through
+      // our memory.
+      if (!copier.CopyRead(in, total + inPiece, buffer.data(), static_cast<size_t>(n), *piece)) {
         return Fail(form, pieceName, piece->ErrorText());
       }
       piece->StartWriteBack();
       inPiece += n;
+      // The bar moves, and the window answers, within a piece of any size.
+      form.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
@@ -115,7 +122,6 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
     total += inPiece;
     checksums.push_back(checksum.Value());
     pieces.push_back(std::move(piece));
-    form.ShowPercent(static_cast<double>(total * 100 / length));
   }
   in.Close();
   // Every piece reaches the disk before the set appears; the pieces were

@@ -210,6 +210,25 @@ bool OutputFile::Write(const void* data, size_t count) {
   return true;
 }
 
+int64_t OutputFile::CopyFrom(int source, int64_t& offset, size_t count) {
+  if (!writing_) {
+    error_ = EBADF;
+    return -1;
+  }
+  loff_t from = offset;
+  ssize_t n = 0;
+  do {
+    n = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = errno;
+    return -1;
+  }
+  offset = from;
+  written_ += n;
+  return n;
+}
+
 int64_t OutputFile::Seek(int64_t offset, int whence) {
   const off_t at = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
   if (at < 0) error_ = errno;

@@ -1,0 +1,45 @@
+#pragma once
+// Byte ranges copied from an input file onto the end of an output file inside
+// the kernel (copy_file_range): the bytes never pass through our memory, and a
+// file system that shares extents between files writes no data at all. Where
+// the kernel cannot copy between the two files (another file system, a kernel
+// or file system without the call), the bytes go through memory instead, and
+// the later copies of the same copier go there at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+
+class RangeCopier {
+ public:
+  // Puts count bytes of from at offset, which the caller has just read into
+  // bytes, after what to holds. What the kernel does not copy, for whatever
+  // reason, is written from bytes: false only when that write fails (the
+  // reason in to.Error()).
+  bool CopyRead(const InputFile& from, int64_t offset, const uint8_t* bytes, size_t count,
+                OutputFile& to);
+
+  enum class Failed { kNothing, kReading, kWriting };
+  struct Step {
+    int64_t bytes = 0;                 // copied; 0 at the end of from
+    bool inBuffer = false;             // the bytes went through the buffer, which holds them
+    Failed failed = Failed::kNothing;  // the reason in from.Error() or to.Error()
+  };
+  // Copies up to buffer.size() bytes of from at offset after what to holds.
+  Step CopyNext(InputFile& from, int64_t offset, OutputFile& to, std::span<uint8_t> buffer);
+
+  // false once the kernel refused to copy between these files.
+  bool InKernel() const { return inKernel_; }
+
+ private:
+  // Bytes the kernel copied, or -1 when it copied none, for whatever reason.
+  int64_t KernelCopy(const InputFile& from, int64_t offset, size_t count, OutputFile& to);
+
+  bool inKernel_ = true;
+};
+
+}  // namespace vorpa

@@ -1,0 +1,162 @@
+// Ranges copied by the kernel, and the way through memory wherever the kernel
+// does not copy: the output always holds the bytes the caller read.
+
+#include "platform/files/range_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace vorpa {
+namespace {
+
+using namespace testing;
+
+// The kernel's copy as a file system may answer it: refusing with an error,
+// or stopping after some bytes as if the source had ended.
+class KernelAnswers : public OutputFile {
+ public:
+  int refuseWith = 0;
+  int64_t stopAfter = -1;  // bytes copied before the copy answers 0
+  int calls = 0;
+
+  int64_t CopyFrom(int source, int64_t& offset, size_t count) override {
+    ++calls;
+    if (refuseWith != 0) {
+      SetError(refuseWith);
+      return -1;
+    }
+    if (stopAfter >= 0) {
+      count = std::min<size_t>(count, static_cast<size_t>(stopAfter));
+      stopAfter -= static_cast<int64_t>(count);
+      if (count == 0) return 0;
+    }
+    return OutputFile::CopyFrom(source, offset, count);
+  }
+};
+
+struct KernelCase {
+  const char* name;
+  int refuseWith;
+  int64_t stopAfter;
+  bool staysInKernel;  // later copies still ask the kernel
+};
+
+class RangeCopyTest : public ::testing::TestWithParam<KernelCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RangeCopyTest,
+                         ::testing::Values(KernelCase{"Copies", 0, -1, true},
+                                           KernelCase{"OtherFileSystem", EXDEV, -1, false},
+                                           KernelCase{"NoSuchCall", ENOSYS, -1, false},
+                                           KernelCase{"NotSupported", EOPNOTSUPP, -1, false},
+                                           KernelCase{"Invalid", EINVAL, -1, false},
+                                           KernelCase{"FailsOnce", EIO, -1, true},
+                                           KernelCase{"StopsShort", 0, 1000, true}),
+                         [](const auto& kernel) { return std::string(kernel.param.name); });
+
+// Three reads of the source, each put after the last: the output is the source.
+TEST_P(RangeCopyTest, CopyReadLeavesTheBytesReadWhateverTheKernelDoes) {
+  TempFolder dir;
+  const Bytes source = Pattern(300000);
+  WriteBytes(dir / "in", source);
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir / "in"));
+  KernelAnswers out;
+  out.refuseWith = GetParam().refuseWith;
+  out.stopAfter = GetParam().stopAfter;
+  ASSERT_TRUE(out.Create(dir / "out"));
+  RangeCopier copier;
+  std::vector<uint8_t> buffer(100000);
+  for (int64_t at = 0; at < 300000; at += 100000) {
+    ASSERT_EQ(in.Read(buffer.data(), buffer.size()), 100000);
+    ASSERT_TRUE(copier.CopyRead(in, at, buffer.data(), buffer.size(), out));
+  }
+  ASSERT_TRUE(out.Finish() && out.Commit());
+  EXPECT_EQ(ReadBytes(dir / "out"), source);
+  EXPECT_EQ(copier.InKernel(), GetParam().staysInKernel);
+  if (!GetParam().staysInKernel) {
+    EXPECT_EQ(out.calls, 1) << "asked again after a refusal";
+  }
+}
+
+TEST_P(RangeCopyTest, CopyNextCopiesToTheEndAndSaysWhenTheBufferHoldsTheBytes) {
+  TempFolder dir;
+  const Bytes source = Pattern(250000, 3);
+  WriteBytes(dir / "in", source);
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir / "in"));
+  KernelAnswers out;
+  out.refuseWith = GetParam().refuseWith;
+  out.stopAfter = GetParam().stopAfter;
+  ASSERT_TRUE(out.Create(dir / "out"));
+  RangeCopier copier;
+  std::vector<uint8_t> buffer(100000);
+  int64_t at = 0;
+  for (;;) {
+    const RangeCopier::Step step = copier.CopyNext(in, at, out, buffer);
+    ASSERT_EQ(step.failed, RangeCopier::Failed::kNothing);
+    if (step.bytes == 0) break;
+    if (step.inBuffer) {
+      EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + step.bytes, source.begin() + at));
+    }
+    at += step.bytes;
+  }
+  EXPECT_EQ(at, 250000);
+  ASSERT_TRUE(out.Finish() && out.Commit());
+  EXPECT_EQ(ReadBytes(dir / "out"), source);
+}
+
+// The source shrinks between the read and the copy: what was read, and
+// summed, is what the output gets.
+TEST(RangeCopy, ASourceCutAfterTheReadStillGivesTheBytesRead) {
+  TempFolder dir;
+  const Bytes source = Pattern(200000, 5);
+  WriteBytes(dir / "in", source);
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir / "in"));
+  std::vector<uint8_t> buffer(200000);
+  ASSERT_EQ(in.Read(buffer.data(), buffer.size()), 200000);
+  std::filesystem::resize_file(dir / "in", 50000);
+  OutputFile out;
+  ASSERT_TRUE(out.Create(dir / "out"));
+  RangeCopier copier;
+  ASSERT_TRUE(copier.CopyRead(in, 0, buffer.data(), buffer.size(), out));
+  ASSERT_TRUE(out.Finish() && out.Commit());
+  EXPECT_EQ(ReadBytes(dir / "out"), source);
+}
+
+// On one file system the kernel copies: the bytes never come through the buffer.
+TEST(RangeCopy, OnOneFileSystemTheKernelCopies) {
+  TempFolder dir;
+  WriteBytes(dir / "in", Pattern(70000, 7));
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir / "in"));
+  OutputFile out;
+  ASSERT_TRUE(out.Create(dir / "out"));
+  RangeCopier copier;
+  std::vector<uint8_t> buffer(100000);
+  const RangeCopier::Step step = copier.CopyNext(in, 0, out, buffer);
+  EXPECT_EQ(step.bytes, 70000);
+  EXPECT_FALSE(step.inBuffer);
+  EXPECT_TRUE(copier.InKernel());
+}
+
+TEST(RangeCopy, AnUnreadableSourceIsAFailureToRead) {
+  InputFile in;
+  ASSERT_TRUE(in.Open("/proc/self/mem"));  // lists as a regular file, fails at offset 0
+  TempFolder dir;
+  OutputFile out;
+  ASSERT_TRUE(out.Create(dir / "out"));
+  RangeCopier copier;
+  std::vector<uint8_t> buffer(4096);
+  const RangeCopier::Step step = copier.CopyNext(in, 0, out, buffer);
+  EXPECT_EQ(step.failed, RangeCopier::Failed::kReading);
+  EXPECT_NE(in.Error(), 0);
+}
+
+}  // namespace
+}  // namespace vorpa
