@@ -8,6 +8,10 @@
 
 namespace vorpa {
 
-inline constexpr int64_t kProgressStep = int64_t{2} << 20;
+inline constexpr int64_t kProgressStep = int64_t{1} << 20;
+
+// How far a long copy runs ahead of the disk: the bytes not yet written back
+// when the copy waits for the disk between two reports.
+inline constexpr int64_t kWriteBackLead = int64_t{16} << 20;
 
 }  // namespace vorpa

@@ -20,7 +20,7 @@ namespace {
 
 // Pieces are streamed through one small buffer whatever their size, so memory
 // stays flat for sets cut into pieces of hundreds of megabytes.
-constexpr size_t kBlockSize = size_t{2} << 20;
+constexpr size_t kBlockSize = size_t{1} << 20;
 // Write-back is started every few blocks so the disk works while we copy and
 // the final flush before the rename finds little left to do.
 constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
@@ -122,6 +122,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
       if (outputLength - writtenBack >= kWriteBackEvery) {
         out.StartWriteBack();
         writtenBack = outputLength;
+        out.WaitForWriteBack(outputLength - kWriteBackLead);
       }
       // The bar moves, and the window answers, within a piece of any size.
       if (done - shown >= kProgressStep) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
@@ -19,8 +20,10 @@ namespace vorpa {
 namespace {
 
 // Pieces stream through a small buffer, so memory stays flat whatever the
-// piece size, and each chunk is summed while it is in memory.
-constexpr size_t kChunk = 4u << 20;
+// piece size, and each chunk is summed while it is in memory. A chunk is one
+// step between two progress reports: small, so that a slow disk still lets the
+// window answer often.
+constexpr size_t kChunk = 1u << 20;
 
 // Gives a packed archive that fits in one piece the name as: 0, or the errno
 // value (EEXIST when something stands there and replace is Replace::kNo).
@@ -113,6 +116,7 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
       }
       piece->StartWriteBack();
       inPiece += n;
+      piece->WaitForWriteBack(inPiece - kWriteBackLead);
       // The bar moves, and the window answers, within a piece of any size.
       form.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
     }

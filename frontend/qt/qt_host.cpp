@@ -96,7 +96,7 @@ void QtHost::ShowPercent(int16_t percent) {
 void QtHost::KeepAnswering(bool changed) {
   // Well under the tenth of a second after which a window feels stuck, with
   // room for the step of work between two reports.
-  constexpr qint64 kLongestWaitMs = 40;
+  constexpr qint64 kLongestWaitMs = 20;
   if (changed || !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kLongestWaitMs) DoEvents();
 }
 

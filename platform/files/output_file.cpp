@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -245,6 +246,13 @@ void OutputFile::StartWriteBack() {
     ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
     writeBackFrom_ = written_;
   }
+}
+
+void OutputFile::WaitForWriteBack(int64_t upTo) {
+  if (upTo <= 0) return;
+  ::sync_file_range(
+      fd_.get(), 0, std::min(upTo, written_),
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
 bool OutputFile::Finish() {

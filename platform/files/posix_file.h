@@ -100,6 +100,11 @@ class OutputFile {
   // Starts writing back what has been written so far without waiting, so a
   // later Sync() finds most of it on disk already.
   void StartWriteBack();
+  // Waits until the first upTo bytes written are on the disk (the file's
+  // metadata aside). Called as a long copy goes, with a few megabytes left in
+  // flight, it keeps each wait short and leaves the final flush little to do:
+  // no single call blocks for the time the disk takes to write a whole piece.
+  void WaitForWriteBack(int64_t upTo);
   // Flushes and ends the writing; Commit() may follow.
   bool Finish();
   // Ends the writing without waiting for the disk; SyncToDisk() must follow
