@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
-#include <span>
 
 #include "core/progress_step.h"
 #include "core/utility.h"
@@ -62,67 +61,54 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     return JoinOutcome::Failed;
   }
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockSize]);
-  const std::span<uint8_t> block(buffer.get(), kBlockSize);
-  // The joined bytes are summed as they stand in the joined file, read back
-  // from the page cache: a piece rewritten at any moment of the copy cannot
-  // put bytes in it that no checksum saw.
-  InputFile written;
-  if (check && !written.Open(out.ReachPath())) {
-    host.ReportSystemError(target, written.ErrorText());
-    return JoinOutcome::Failed;
-  }
   RangeCopier copier;
   bool writing = true;
   int64_t outputLength = 0;
   int64_t writtenBack = 0;
   int64_t done = 0;
   int64_t shown = 0;
-  const auto fail = [&](const std::string& file, const std::string& reason) {
-    host.ReportSystemError(file, reason);
-    return JoinOutcome::Failed;
-  };
 
   for (size_t index = 0; index < pieces.size(); ++index) {
     const PieceSource& piece = pieces[index];
     host.DoEvents();
     InputFile in;
-    if (!in.Open(piece.path)) return fail(piece.path, in.ErrorText());
+    if (!in.Open(piece.path)) {
+      host.ReportSystemError(piece.path, in.ErrorText());
+      return JoinOutcome::Failed;
+    }
     in.AdviseSequential();
+    // Each block is read and summed, then the kernel copies the same bytes
+    // from the page cache (or shares their extents). A piece whose stamp
+    // cannot vouch for it between the two goes through memory.
+    const ChangeStamp stamp = StampOf(in);
+    const bool inKernel = stamp.trusted;
     PieceChecksum sum;
     int64_t position = 0;
     for (;;) {
-      // Bytes before the data, and every byte once the join has failed, are
-      // only summed; the rest is copied.
-      const bool copy = writing && position >= piece.dataOffset;
-      int64_t n = 0;
-      if (copy) {
-        const RangeCopier::Step step = copier.CopyNext(in, position, out, block);
-        if (step.failed == RangeCopier::Failed::kReading) return fail(piece.path, in.ErrorText());
-        if (step.failed == RangeCopier::Failed::kWriting) return fail(target, out.ErrorText());
-        n = step.bytes;
-        if (check && n > 0 && !step.inBuffer) {
-          if (written.ReadAt(static_cast<uint64_t>(outputLength), buffer.get(),
-                             static_cast<size_t>(n)) != n) {
-            return fail(target, SystemErrorText(written.Error() != 0 ? written.Error() : EIO));
-          }
-        }
-        outputLength += n;
-      } else {
-        const size_t want =
-            writing
-                ? static_cast<size_t>(std::min<int64_t>(kBlockSize, piece.dataOffset - position))
-                : kBlockSize;
-        n = in.ReadAt(static_cast<uint64_t>(position), buffer.get(), want);
-        if (n < 0) return fail(piece.path, in.ErrorText());
+      const int64_t n = in.Read(buffer.get(), kBlockSize);
+      if (n < 0) {
+        host.ReportSystemError(piece.path, in.ErrorText());
+        return JoinOutcome::Failed;
       }
       if (n == 0) break;
       if (check) sum.Add(buffer.get(), static_cast<size_t>(n));
+      const int64_t skip = std::clamp<int64_t>(piece.dataOffset - position, 0, n);
+      const int64_t at = position + skip;
       position += n;
       done += n;
-      if (outputLength - writtenBack >= kWriteBackEvery) {
-        out.StartWriteBack();
-        writtenBack = outputLength;
-        out.WaitForWriteBack(outputLength - kWriteBackLead);
+      if (writing && skip != n) {
+        const uint8_t* bytes = buffer.get() + skip;
+        const auto count = static_cast<size_t>(n - skip);
+        if (!(inKernel ? copier.CopyRead(in, at, bytes, count, out) : out.Write(bytes, count))) {
+          host.ReportSystemError(target, out.ErrorText());
+          return JoinOutcome::Failed;
+        }
+        outputLength += n - skip;
+        if (outputLength - writtenBack >= kWriteBackEvery) {
+          out.StartWriteBack();
+          writtenBack = outputLength;
+          out.WaitForWriteBack(outputLength - kWriteBackLead);
+        }
       }
       // The bar moves, and the window answers, within a piece of any size.
       if (done - shown >= kProgressStep) {
@@ -130,7 +116,11 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
         shown = done;
       }
     }
-    if (check && index < check->expected.size() && sum.Value() != check->expected[index]) {
+    // A piece written to during its copy may have given the joined file bytes
+    // that its sum never saw: it counts as bad.
+    const bool changed = inKernel && writing && !SameStamp(stamp, StampOf(in));
+    if (check && index < check->expected.size() &&
+        (sum.Value() != check->expected[index] || changed)) {
       check->bad.push_back(static_cast<int>(index));
       // The result can no longer be trusted; the remaining pieces are still
       // summed so that every bad one is named.

@@ -1,5 +1,8 @@
 #include "platform/files/range_copy.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace vorpa {
@@ -36,17 +39,24 @@ bool RangeCopier::CopyRead(const InputFile& from, int64_t offset, const uint8_t*
   return true;
 }
 
-RangeCopier::Step RangeCopier::CopyNext(InputFile& from, int64_t offset, OutputFile& to,
-                                        std::span<uint8_t> buffer) {
-  const int64_t n = KernelCopy(from, offset, buffer.size(), to);
-  if (n > 0) return {n, false, Failed::kNothing};
-  // The kernel found the end, or failed: a read tells which, and its reason.
-  const int64_t read = from.ReadAt(static_cast<uint64_t>(offset), buffer.data(), buffer.size());
-  if (read < 0) return {0, true, Failed::kReading};
-  if (read > 0 && !to.Write(buffer.data(), static_cast<size_t>(read))) {
-    return {0, true, Failed::kWriting};
-  }
-  return {read, true, Failed::kNothing};
+ChangeStamp StampOf(const InputFile& file) {
+  // Well above the coarsest tick of a file system's clock.
+  constexpr int64_t kRecentNs = 100'000'000;
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) return {};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  const int64_t latest = std::max(ns(st.st_mtim), ns(st.st_ctim));
+  return {ns(now) - latest > kRecentNs, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool SameStamp(const ChangeStamp& a, const ChangeStamp& b) {
+  const auto same = [](const timespec& x, const timespec& y) {
+    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+  };
+  return a.size >= 0 && b.size >= 0 && a.device == b.device && a.inode == b.inode &&
+         a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
 }
 
 }  // namespace vorpa

@@ -6,9 +6,11 @@
 // or file system without the call), the bytes go through memory instead, and
 // the later copies of the same copier go there at once.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <ctime>
 
 #include "platform/files/posix_file.h"
 
@@ -23,15 +25,6 @@ class RangeCopier {
   bool CopyRead(const InputFile& from, int64_t offset, const uint8_t* bytes, size_t count,
                 OutputFile& to);
 
-  enum class Failed { kNothing, kReading, kWriting };
-  struct Step {
-    int64_t bytes = 0;                 // copied; 0 at the end of from
-    bool inBuffer = false;             // the bytes went through the buffer, which holds them
-    Failed failed = Failed::kNothing;  // the reason in from.Error() or to.Error()
-  };
-  // Copies up to buffer.size() bytes of from at offset after what to holds.
-  Step CopyNext(InputFile& from, int64_t offset, OutputFile& to, std::span<uint8_t> buffer);
-
   // false once the kernel refused to copy between these files.
   bool InKernel() const { return inKernel_; }
 
@@ -41,5 +34,23 @@ class RangeCopier {
 
   bool inKernel_ = true;
 };
+
+// What an open file's metadata says of its bytes. A copy by the kernel takes
+// the bytes as they are at the copy, not as they were read and summed just
+// before: equal stamps taken before the first read and after the last copy
+// say that no write reached the file in between. A file changed a moment ago
+// may change again within the same tick of the file system's clock without a
+// new time: its stamp is not trusted, and its bytes should go through memory.
+struct ChangeStamp {
+  bool trusted = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t size = -1;
+  timespec modified{};
+  timespec changed{};
+};
+ChangeStamp StampOf(const InputFile& file);
+// false also when either stamp could not be taken.
+bool SameStamp(const ChangeStamp& a, const ChangeStamp& b);
 
 }  // namespace vorpa

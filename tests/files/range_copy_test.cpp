@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -83,33 +84,6 @@ TEST_P(RangeCopyTest, CopyReadLeavesTheBytesReadWhateverTheKernelDoes) {
   }
 }
 
-TEST_P(RangeCopyTest, CopyNextCopiesToTheEndAndSaysWhenTheBufferHoldsTheBytes) {
-  TempFolder dir;
-  const Bytes source = Pattern(250000, 3);
-  WriteBytes(dir / "in", source);
-  InputFile in;
-  ASSERT_TRUE(in.Open(dir / "in"));
-  KernelAnswers out;
-  out.refuseWith = GetParam().refuseWith;
-  out.stopAfter = GetParam().stopAfter;
-  ASSERT_TRUE(out.Create(dir / "out"));
-  RangeCopier copier;
-  std::vector<uint8_t> buffer(100000);
-  int64_t at = 0;
-  for (;;) {
-    const RangeCopier::Step step = copier.CopyNext(in, at, out, buffer);
-    ASSERT_EQ(step.failed, RangeCopier::Failed::kNothing);
-    if (step.bytes == 0) break;
-    if (step.inBuffer) {
-      EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + step.bytes, source.begin() + at));
-    }
-    at += step.bytes;
-  }
-  EXPECT_EQ(at, 250000);
-  ASSERT_TRUE(out.Finish() && out.Commit());
-  EXPECT_EQ(ReadBytes(dir / "out"), source);
-}
-
 // The source shrinks between the read and the copy: what was read, and
 // summed, is what the output gets.
 TEST(RangeCopy, ASourceCutAfterTheReadStillGivesTheBytesRead) {
@@ -129,33 +103,41 @@ TEST(RangeCopy, ASourceCutAfterTheReadStillGivesTheBytesRead) {
   EXPECT_EQ(ReadBytes(dir / "out"), source);
 }
 
-// On one file system the kernel copies: the bytes never come through the buffer.
+// On one file system the kernel copies, and keeps copying.
 TEST(RangeCopy, OnOneFileSystemTheKernelCopies) {
   TempFolder dir;
-  WriteBytes(dir / "in", Pattern(70000, 7));
+  const Bytes source = Pattern(70000, 7);
+  WriteBytes(dir / "in", source);
   InputFile in;
   ASSERT_TRUE(in.Open(dir / "in"));
-  OutputFile out;
+  KernelAnswers out;
   ASSERT_TRUE(out.Create(dir / "out"));
   RangeCopier copier;
-  std::vector<uint8_t> buffer(100000);
-  const RangeCopier::Step step = copier.CopyNext(in, 0, out, buffer);
-  EXPECT_EQ(step.bytes, 70000);
-  EXPECT_FALSE(step.inBuffer);
+  ASSERT_TRUE(copier.CopyRead(in, 0, source.data(), 30000, out));
+  ASSERT_TRUE(copier.CopyRead(in, 30000, source.data() + 30000, 40000, out));
   EXPECT_TRUE(copier.InKernel());
+  EXPECT_EQ(out.calls, 2);
+  ASSERT_TRUE(out.Finish() && out.Commit());
+  EXPECT_EQ(ReadBytes(dir / "out"), source);
 }
 
-TEST(RangeCopy, AnUnreadableSourceIsAFailureToRead) {
-  InputFile in;
-  ASSERT_TRUE(in.Open("/proc/self/mem"));  // lists as a regular file, fails at offset 0
+// A write between two stamps shows; a file just changed is not trusted.
+TEST(ChangeStamp, AWriteBetweenTwoStampsShows) {
   TempFolder dir;
-  OutputFile out;
-  ASSERT_TRUE(out.Create(dir / "out"));
-  RangeCopier copier;
-  std::vector<uint8_t> buffer(4096);
-  const RangeCopier::Step step = copier.CopyNext(in, 0, out, buffer);
-  EXPECT_EQ(step.failed, RangeCopier::Failed::kReading);
-  EXPECT_NE(in.Error(), 0);
+  WriteBytes(dir / "piece", Pattern(5000));
+  // An old time, so that the write below gives a new one on any clock.
+  std::filesystem::last_write_time(dir / "piece", std::filesystem::file_time_type{});
+  InputFile in;
+  ASSERT_TRUE(in.Open(dir / "piece"));
+  const ChangeStamp before = StampOf(in);
+  EXPECT_FALSE(before.trusted) << "changed a moment ago";
+  EXPECT_TRUE(SameStamp(before, StampOf(in)));
+  {
+    std::fstream piece(dir / "piece", std::ios::in | std::ios::out | std::ios::binary);
+    piece.seekp(100);
+    piece.put('x');
+  }
+  EXPECT_FALSE(SameStamp(before, StampOf(in)));
 }
 
 }  // namespace

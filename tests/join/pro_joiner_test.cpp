@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "split/split_files.h"
 #include "split/split_jobs.h"
@@ -431,6 +433,8 @@ class PhaseHost : public ScriptedHost {
  public:
   std::vector<size_t> dialogsBefore;
   std::function<void()> onPercent;
+  // Past the check of the pieces and the folder question, with bytes copied.
+  bool CopyUnderway() const { return !prompts.empty() && percents.back() > 0; }
   void ShowPercent(int16_t percent) override {
     ScriptedHost::ShowPercent(percent);
     dialogsBefore.push_back(prompts.size());
@@ -486,7 +490,7 @@ TEST(LongPieces, APieceRewrittenDuringTheCopyFailsTheJoin) {
   join.host.folders = {out.str()};
   bool rewritten = false;
   join.host.onPercent = [&] {
-    if (rewritten || join.host.prompts.empty()) return;  // still checking
+    if (rewritten || !join.host.CopyUnderway()) return;
     rewritten = true;
     std::fstream piece(folder / "a.bin.000", std::ios::in | std::ios::out | std::ios::binary);
     piece.seekp(5 << 20);
@@ -494,6 +498,33 @@ TEST(LongPieces, APieceRewrittenDuringTheCopyFailsTheJoin) {
   };
   EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
   ASSERT_TRUE(rewritten) << "no report within the first piece";
+  EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
+  ASSERT_FALSE(join.host.boxes.empty());
+  EXPECT_EQ(join.host.boxes.front().text, "El archivo  000  tiene mal CRC !");
+}
+
+// A piece written to after its bytes were read and summed, while the kernel
+// copies: its sum still matches, its stamp does not, and the join fails.
+TEST(LongPieces, APieceWrittenToAfterItsSumFailsTheJoin) {
+  TempFolder folder;
+  const Bytes data = Pattern(4 << 20);
+  WriteProSet(folder / "a.bin", data, 3 << 20);
+  // Older than a tick of any file system's clock: the pieces' stamps vouch
+  // for them, and the kernel copies.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const TempFolder out;
+  PhaseForm join;
+  join.host.folders = {out.str()};
+  join.form.CheckDest.checked = false;
+  bool written = false;
+  join.host.onPercent = [&] {
+    if (written || !join.host.CopyUnderway()) return;
+    written = true;
+    std::fstream piece(folder / "a.bin.000", std::ios::in | std::ios::out | std::ios::binary);
+    piece.put(static_cast<char>(data[0] ^ 0xff));
+  };
+  EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
+  ASSERT_TRUE(written) << "no report within the first piece";
   EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
   ASSERT_FALSE(join.host.boxes.empty());
   EXPECT_EQ(join.host.boxes.front().text, "El archivo  000  tiene mal CRC !");
