@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/paint_gaps.h"
 #include "core/work_list.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
@@ -66,32 +67,6 @@ std::string LoadAverage() {
 double OneMinuteLoad() {
   return std::stod(LoadAverage());
 }
-
-// The longest stretch without a paint of a widget while it is watched.
-class PaintGaps : public QObject {
- public:
-  explicit PaintGaps(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-  ~PaintGaps() override { widget_->removeEventFilter(this); }
-  void Start() {
-    longest_ = 0;
-    since_.start();
-  }
-  // Milliseconds, up to now.
-  qint64 Longest() const { return std::max(longest_, since_.elapsed()); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && since_.isValid()) {
-      longest_ = std::max(longest_, since_.restart());
-    }
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-  QElapsedTimer since_;
-  qint64 longest_ = 0;
-};
 
 // The program's window with its work list shown, as a file manager drops on it.
 class Window {

@@ -5,7 +5,9 @@
 # against `cat PIECES > out && sync out`, alternating runs. Two cases: a fresh
 # output, and an output that already exists (vorpapro keeps the old file until
 # the new one is whole; cat truncates it first). Peak memory from /usr/bin/time.
-#   bench/join_compare.sh [BUILD_DIR] [WORK_DIR] [RUNS]
+# With OLD_BUILD set to the build folder of an earlier version, each run also
+# times that version's fresh join, and the median ratio new/old is printed.
+#   [OLD_BUILD=DIR] bench/join_compare.sh [BUILD_DIR] [WORK_DIR] [RUNS]
 set -euo pipefail
 build="$(cd "${1:-build-release}" && pwd)"
 work="${2:-/tmp/vorpa-join-bench}"
@@ -38,14 +40,19 @@ fi
 cat "$work"/set/* >/dev/null  # cached
 
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc; }
-ours() { printf '%s\ny\n' "$work/out" | "$bin" "$work/set/big.bin.000"; }
+ours() { printf '%s\ny\n' "$work/out" | "${1:-$bin}" "$work/set/big.bin.000"; }
 reference() { cat "$work"/set/big.bin.[0-9]* >"$work/ref/out" && sync "$work/ref/out"; }
 fresh() { rm -f "$work/out/big.bin" "$work/ref/out"; seconds "$@"; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-freshRatios=() ; replaceRatios=()
+freshRatios=() ; replaceRatios=() ; olds=()
 for _ in $(seq "$runs"); do
   a=$(fresh ours); b=$(fresh reference)
+  if [ -n "${OLD_BUILD:-}" ]; then
+    o=$(fresh ours "$OLD_BUILD/bin/vorpapro")
+    olds+=("$(echo "$a / $o" | bc -l)")
+    echo "fresh: earlier version ${o}s"
+  fi
   freshRatios+=("$(echo "$a / $b" | bc -l)")
   ra=$(seconds ours); rb=$(seconds reference)
   replaceRatios+=("$(echo "$ra / $rb" | bc -l)")
@@ -54,6 +61,9 @@ done
 cmp "$work/big.bin" "$work/out/big.bin"
 echo "median ratio vorpapro/cat+sync, fresh output:     $(printf '%s\n' "${freshRatios[@]}" | median)"
 echo "median ratio vorpapro/cat+sync, replacing output: $(printf '%s\n' "${replaceRatios[@]}" | median)"
+if [ ${#olds[@]} -gt 0 ]; then
+  echo "median ratio vorpapro/earlier version, fresh:     $(printf '%s\n' "${olds[@]}" | median)"
+fi
 rm -f "$work/out/big.bin"
 ours_peak() { printf '%s\n' "$work/out" | /usr/bin/time -f "peak resident: %M KiB" "$bin" "$work/set/big.bin.000" 2>&1 >/dev/null | tail -1; }
 ours_peak

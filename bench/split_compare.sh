@@ -3,7 +3,10 @@
 # vorpapro (pieces, side file, flush per piece) against
 # `split -b 100M -d -a 3 FILE p. && sync p.*`, alternating runs, and the
 # linear-growth check (1 GiB against 100 MiB, both in 10 MiB pieces). Peak memory from /usr/bin/time.
-#   bench/split_compare.sh [BUILD_DIR] [WORK_DIR] [RUNS]
+# With OLD_BUILD set to the build folder of an earlier version, each run also
+# times that version's split of the 1 GiB file, and the median ratio new/old
+# is printed.
+#   [OLD_BUILD=DIR] bench/split_compare.sh [BUILD_DIR] [WORK_DIR] [RUNS]
 set -euo pipefail
 build="$(cd "${1:-build-release}" && pwd)"
 work="${2:-/tmp/vorpa-split-bench}"
@@ -18,11 +21,11 @@ make_file() {  # name size_MiB
   cat "$work/$1" >/dev/null  # cached
 }
 
-ours() {  # name piece_MiB -> seconds
+ours() {  # name piece_MiB [program] -> seconds
   rm -f "$work"/out/*
   local start end
   start=$(date +%s.%N)
-  printf 'y\n%s\n%s\n' "$2" "$work/out" | "$bin" "$work/$1" >/dev/null
+  printf 'y\n%s\n%s\n' "$2" "$work/out" | "${3:-$bin}" "$work/$1" >/dev/null
   end=$(date +%s.%N)
   echo "$end - $start" | bc
 }
@@ -40,9 +43,14 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 make_file big.zip 1024
 make_file small.zip 100
-ratios=() ; lin=()
+ratios=() ; lin=() ; olds=()
 for _ in $(seq "$runs"); do
   a=$(ours big.zip 100); b=$(reference big.zip)
+  if [ -n "${OLD_BUILD:-}" ]; then
+    o=$(ours big.zip 100 "$OLD_BUILD/bin/vorpapro")
+    olds+=("$(echo "$a / $o" | bc -l)")
+    echo "1 GiB: earlier version ${o}s"
+  fi
   big10=$(ours big.zip 10); small10=$(ours small.zip 10)
   ratios+=("$(echo "$a / $b" | bc -l)")
   lin+=("$(echo "$big10 / $small10" | bc -l)")
@@ -50,6 +58,9 @@ for _ in $(seq "$runs"); do
 done
 echo "median ratio vorpapro/split+sync (1 GiB): $(printf '%s\n' "${ratios[@]}" | median)"
 echo "median ratio 1 GiB / 100 MiB:            $(printf '%s\n' "${lin[@]}" | median)"
+if [ ${#olds[@]} -gt 0 ]; then
+  echo "median ratio vorpapro/earlier version:    $(printf '%s\n' "${olds[@]}" | median)"
+fi
 rm -f "$work"/out/*
 printf 'y\n100\n%s\n' "$work/out" | /usr/bin/time -f "peak resident: %M KiB" "$bin" "$work/big.zip" 2>&1 >/dev/null | tail -1
 rm -f "$work"/out/* "$work"/ref/*

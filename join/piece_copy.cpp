@@ -5,22 +5,24 @@
 #include <cmath>
 #include <memory>
 
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/range_copy.h"
 
 namespace vorpa {
 namespace {
 
 // Pieces are streamed through one small buffer whatever their size, so memory
 // stays flat for sets cut into pieces of hundreds of megabytes.
-constexpr size_t kBlockSize = size_t{2} << 20;
+constexpr size_t kBlockSize = size_t{1} << 20;
 // Write-back is started every few blocks so the disk works while we copy and
 // the final flush before the rename finds little left to do.
-constexpr int kBlocksPerWriteBack = 4;
+constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
 
 class JoinProgress {
  public:
@@ -59,9 +61,12 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     return JoinOutcome::Failed;
   }
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlockSize]);
+  RangeCopier copier;
   bool writing = true;
-  int blocksSinceWriteBack = 0;
+  int64_t outputLength = 0;
+  int64_t writtenBack = 0;
   int64_t done = 0;
+  int64_t shown = 0;
 
   for (size_t index = 0; index < pieces.size(); ++index) {
     const PieceSource& piece = pieces[index];
@@ -72,6 +77,11 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
       return JoinOutcome::Failed;
     }
     in.AdviseSequential();
+    // Each block is read and summed, then the kernel copies the same bytes
+    // from the page cache (or shares their extents). A piece whose stamp
+    // cannot vouch for it between the two goes through memory.
+    const ChangeStamp stamp = StampOf(in);
+    const bool inKernel = stamp.trusted;
     PieceChecksum sum;
     int64_t position = 0;
     for (;;) {
@@ -83,19 +93,34 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
       if (n == 0) break;
       if (check) sum.Add(buffer.get(), static_cast<size_t>(n));
       const int64_t skip = std::clamp<int64_t>(piece.dataOffset - position, 0, n);
+      const int64_t at = position + skip;
       position += n;
       done += n;
-      if (!writing || skip == n) continue;
-      if (!out.Write(buffer.get() + skip, static_cast<size_t>(n - skip))) {
-        host.ReportSystemError(target, out.ErrorText());
-        return JoinOutcome::Failed;
+      if (writing && skip != n) {
+        const uint8_t* bytes = buffer.get() + skip;
+        const auto count = static_cast<size_t>(n - skip);
+        if (!(inKernel ? copier.CopyRead(in, at, bytes, count, out) : out.Write(bytes, count))) {
+          host.ReportSystemError(target, out.ErrorText());
+          return JoinOutcome::Failed;
+        }
+        outputLength += n - skip;
+        if (outputLength - writtenBack >= kWriteBackEvery) {
+          out.StartWriteBack();
+          writtenBack = outputLength;
+          out.WaitForWriteBack(outputLength - kWriteBackLead);
+        }
       }
-      if (++blocksSinceWriteBack == kBlocksPerWriteBack) {
-        out.StartWriteBack();
-        blocksSinceWriteBack = 0;
+      // The bar moves, and the window answers, within a piece of any size.
+      if (done - shown >= kProgressStep) {
+        progress.Show(done);
+        shown = done;
       }
     }
-    if (check && index < check->expected.size() && sum.Value() != check->expected[index]) {
+    // A piece written to during its copy may have given the joined file bytes
+    // that its sum never saw: it counts as bad.
+    const bool changed = inKernel && writing && !SameStamp(stamp, StampOf(in));
+    if (check && index < check->expected.size() &&
+        (sum.Value() != check->expected[index] || changed)) {
       check->bad.push_back(static_cast<int>(index));
       // The result can no longer be trusted; the remaining pieces are still
       // summed so that every bad one is named.
@@ -103,6 +128,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
       out.Discard();
     }
     progress.Show(done);
+    shown = done;
   }
   if (!writing) return JoinOutcome::BadChecksum;
   if (!out.Finish() || !out.CommitReplacingOnly(replaceable)) {

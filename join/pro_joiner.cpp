@@ -1,8 +1,10 @@
 #include "join/pro_joiner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "join/piece_copy.h"
@@ -87,7 +89,15 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
   std::vector<int> bad;
   for (int k = 0; k <= last; ++k) {
     const std::string piece = ProPieceName(stem, k);
-    const ChecksumResult sum = AdlerFromFile(piece);
+    // The bar moves, and the window answers, within a piece of any size.
+    const int64_t length = FileLength(piece);
+    int64_t shown = 0;
+    const ChecksumResult sum = AdlerFromFile(piece, [&](int64_t read) {
+      if (read - shown < kProgressStep || length <= 0) return;
+      shown = read;
+      const double inPiece = std::min(1.0, static_cast<double>(read) / static_cast<double>(length));
+      form.ShowPercent(std::floor(100.0 * (k + inPiece) / (last + 1)));
+    });
     if (!sum.ok) {
       form.host.ReportSystemError(piece, sum.error);
       return false;

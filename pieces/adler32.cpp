@@ -149,18 +149,22 @@ int32_t PositionedChecksum::Value(uint64_t length) const {
   return static_cast<int32_t>((s2 << 16) | bytes_);
 }
 
-ChecksumResult AdlerFromFile(const std::string& path) {
+ChecksumResult AdlerFromFile(const std::string& path,
+                             const std::function<void(int64_t read)>& read) {
   InputFile in;
   if (!in.Open(path)) return {false, 0, in.ErrorText()};
   in.AdviseSequential();
   constexpr size_t kBlock = 1 << 20;
   std::vector<uint8_t> buffer(kBlock);
   PieceChecksum checksum;
+  int64_t done = 0;
   for (;;) {
     const int64_t n = in.Read(buffer.data(), buffer.size());
     if (n < 0) return {false, 0, in.ErrorText()};
     if (n == 0) break;
     checksum.Add(buffer.data(), static_cast<size_t>(n));
+    done += n;
+    if (read) read(done);
   }
   return {true, checksum.Value(), {}};
 }

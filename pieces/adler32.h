@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -62,7 +63,10 @@ struct ChecksumResult {
   std::string error;  // the system's reason when !ok
 };
 
-// The checksum of the file at path; the file is opened read-only.
-ChecksumResult AdlerFromFile(const std::string& path);
+// The checksum of the file at path; the file is opened read-only. read, when
+// given, is told the bytes read so far after each block, so that a caller can
+// show progress within a large file.
+ChecksumResult AdlerFromFile(const std::string& path,
+                             const std::function<void(int64_t read)>& read = nullptr);
 
 }  // namespace vorpa

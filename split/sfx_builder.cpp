@@ -51,6 +51,8 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
       return false;
     }
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
+    // The window answers while an archive of any size is copied.
+    form.host.DoEvents();
   }
   if (!ok || !out.Finish() || !out.Commit(replace)) {
     form.host.ReportSystemError(exe, out.ErrorText());

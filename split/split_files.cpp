@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
@@ -13,13 +14,16 @@
 #include "platform/files/file_queries.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/range_copy.h"
 
 namespace vorpa {
 namespace {
 
 // Pieces stream through a small buffer, so memory stays flat whatever the
-// piece size, and each chunk is summed while it is in memory.
-constexpr size_t kChunk = 4u << 20;
+// piece size, and each chunk is summed while it is in memory. A chunk is one
+// step between two progress reports: small, so that a slow disk still lets the
+// window answer often.
+constexpr size_t kChunk = 1u << 20;
 
 bool Fail(Form1& form, const std::string& file, const std::string& reason) {
   form.host.ReportSystemError(file, reason);
@@ -85,6 +89,7 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;
+  RangeCopier copier;
   int64_t total = 0;
   for (int64_t number = 0; total < length; ++number) {
     auto piece = outputs();
@@ -99,11 +104,17 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
       if (n < 0) return Fail(form, source, in.ErrorText());
       if (n == 0) break;
       checksum.Add(buffer.data(), static_cast<size_t>(n));
-      if (!piece->Write(buffer.data(), static_cast<size_t>(n))) {
+      // The chunk just read is in the page cache: the kernel copies it from
+      // there (or shares its extents) instead of taking a second pass through
+      // our memory.
+      if (!copier.CopyRead(in, total + inPiece, buffer.data(), static_cast<size_t>(n), *piece)) {
         return Fail(form, pieceName, piece->ErrorText());
       }
       piece->StartWriteBack();
       inPiece += n;
+      piece->WaitForWriteBack(inPiece - kWriteBackLead);
+      // The bar moves, and the window answers, within a piece of any size.
+      form.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
@@ -111,7 +122,6 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
     total += inPiece;
     checksums.push_back(checksum.Value());
     pieces.push_back(std::move(piece));
-    form.ShowPercent(static_cast<double>(total * 100 / length));
   }
   in.Close();
   return PublishPieceSet(form, name, pieces, checksums);

@@ -307,9 +307,11 @@ void MainWindow::Centre() {
   }
 }
 
-void MainWindow::ShowPercent(int16_t percent) {
+bool MainWindow::ShowPercent(int16_t percent) {
+  if (percent == barra2_->Percent()) return false;
   barra2_->setPercent(percent);
   repaint();
+  return true;
 }
 
 void MainWindow::RunJob(const std::function<void()>& job) {

@@ -34,8 +34,9 @@ class MainWindow : public QWidget {
   // Shows Form1's state: size and place, panels, enabled flags, check marks,
   // texts and captions.
   void Mirror();
-  // The bar shows percent, and the window repaints at once.
-  void ShowPercent(int16_t percent);
+  // The bar shows percent, and the window repaints at once; false when the
+  // bar showed it already and nothing was repainted.
+  bool ShowPercent(int16_t percent);
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
 

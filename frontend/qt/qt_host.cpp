@@ -88,12 +88,21 @@ std::optional<std::string> QtHost::BrowseForFolder(const std::string& title) {
   return Chosen(QFileDialog::getExistingDirectory(owner_, Q(title)));
 }
 
-void QtHost::ShowPercent(int16_t) {
-  DoEvents();
+void QtHost::ShowPercent(int16_t percent) {
+  KeepAnswering(percent != lastPercent_);
+  lastPercent_ = percent;
+}
+
+void QtHost::KeepAnswering(bool changed) {
+  // Well under the tenth of a second after which a window feels stuck, with
+  // room for the step of work between two reports.
+  constexpr qint64 kLongestWaitMs = 20;
+  if (changed || !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kLongestWaitMs) DoEvents();
 }
 
 void QtHost::DoEvents() {
   QCoreApplication::processEvents();
+  sinceEvents_.start();
 }
 
 void QtHost::SetBusy(bool busy) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt host: the jobs' message boxes, prompts and dialogs as real windows.
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "core/host.h"
@@ -29,11 +30,19 @@ class QtHost : public Host {
   static QString ConvertFilter(const std::string& filter);
 
  protected:
+  // Lets the window paint and answer clicks and keys: at once when changed
+  // (something new is on screen), else once the events have waited a while.
+  // A job reports progress every few megabytes; most reports change nothing
+  // and cost no turn of the event loop.
+  void KeepAnswering(bool changed);
+
   std::optional<BoxAnswer> ShowBox(const std::string& text, const BoxStyle& style,
                                    const std::string& title) override;
 
  private:
   QWidget* owner_;
+  QElapsedTimer sinceEvents_;
+  int16_t lastPercent_ = -1;
 };
 
 }  // namespace vorpa

@@ -11,7 +11,7 @@ void WindowHost::SetWindow(MainWindow* window) {
 
 void WindowHost::ShowPercent(int16_t percent) {
   if (window_) {
-    window_->ShowPercent(percent);
+    KeepAnswering(window_->ShowPercent(percent));
   } else {
     QtHost::ShowPercent(percent);
   }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -207,6 +208,25 @@ bool OutputFile::Write(const void* data, size_t count) {
   return static_cast<size_t>(n) == count || Fail(EIO);
 }
 
+int64_t OutputFile::CopyFrom(int source, int64_t& offset, size_t count) {
+  if (!writing_) {
+    error_ = EBADF;
+    return -1;
+  }
+  loff_t from = offset;
+  ssize_t n = 0;
+  do {
+    n = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = errno;
+    return -1;
+  }
+  offset = from;
+  written_ += n;
+  return n;
+}
+
 int64_t OutputFile::Seek(int64_t offset, int whence) {
   const off_t at = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
   if (at < 0) error_ = errno;
@@ -227,6 +247,13 @@ void OutputFile::StartWriteBack() {
     ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
     writeBackFrom_ = written_;
   }
+}
+
+void OutputFile::WaitForWriteBack(int64_t upTo) {
+  if (upTo <= 0) return;
+  ::sync_file_range(
+      fd_.get(), 0, std::min(upTo, written_),
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
 bool OutputFile::Finish() {

@@ -38,6 +38,8 @@ class InputFile {
   // -1 when the size cannot be read.
   int64_t Size() const;
   void AdviseSequential();
+  // The open descriptor, for a copy made by the kernel (-1 when closed).
+  int Descriptor() const { return fd_.get(); }
   void Close() { fd_.Close(); }
   int Error() const { return error_; }
   std::string ErrorText() const { return SystemErrorText(error_); }
@@ -92,6 +94,10 @@ class OutputFile {
   // or Discard(); the folder is not looked up again by path.
   bool CreateIn(int folder, const std::string& name, unsigned mode = 0666);
   virtual bool Write(const void* data, size_t count);
+  // Copies up to count bytes of the file open at source, from offset on
+  // (advanced past them), after what was written so far, inside the kernel.
+  // Bytes copied, 0 at the end of the source, or -1 with the errno in Error().
+  virtual int64_t CopyFrom(int source, int64_t& offset, size_t count);
   // The new position (lseek's whence), or -1.
   int64_t Seek(int64_t offset, int whence);
   bool SetModifiedTime(int64_t seconds);
@@ -100,6 +106,11 @@ class OutputFile {
   // Starts writing back what has been written so far without waiting, so a
   // later Sync() finds most of it on disk already.
   void StartWriteBack();
+  // Waits until the first upTo bytes written are on the disk (the file's
+  // metadata aside). Called as a long copy goes, with a few megabytes left in
+  // flight, it keeps each wait short and leaves the final flush little to do:
+  // no single call blocks for the time the disk takes to write a whole piece.
+  void WaitForWriteBack(int64_t upTo);
   // Flushes and ends the writing; Commit() may follow.
   bool Finish();
   // Ends the writing without waiting for the disk; SyncToDisk() must follow

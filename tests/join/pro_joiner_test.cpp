@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "split/split_files.h"
 #include "split/split_jobs.h"
@@ -418,6 +422,112 @@ TEST(ProJoiner, PieceChangedAfterTheCheckFailsTheCopy) {
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
   ASSERT_FALSE(host.boxes.empty());
   EXPECT_EQ(host.boxes.front().text, "El archivo  001  tiene mal CRC !");
+}
+
+// ---- Progress within large pieces -----------------------------------------
+
+// Notes each progress report with the number of dialogs opened before it, so
+// that a test tells the reports of the check of the pieces (before the folder
+// question) from those of the copy (after it); onPercent runs at each report.
+class PhaseHost : public ScriptedHost {
+ public:
+  std::vector<size_t> dialogsBefore;
+  std::function<void()> onPercent;
+  // Past the check of the pieces and the folder question, with bytes copied.
+  bool CopyUnderway() const { return !prompts.empty() && percents.back() > 0; }
+  void ShowPercent(int16_t percent) override {
+    ScriptedHost::ShowPercent(percent);
+    dialogsBefore.push_back(prompts.size());
+    if (onPercent) onPercent();
+  }
+};
+
+struct PhaseForm {
+  PhaseForm() : form(host, settings, zip, TestForm::SysDir()) {
+    settings.Set("pro", "idioma", "esp");
+    form.SelectStartupLanguage();
+  }
+  size_t Reports(size_t dialogs) const {
+    return static_cast<size_t>(
+        std::count(host.dialogsBefore.begin(), host.dialogsBefore.end(), dialogs));
+  }
+  PhaseHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
+
+// One piece of 160 MiB: the cut, the check of the pieces and the copy each
+// report at least once per 64 MiB, not once per piece.
+TEST(LongPieces, EveryStageReportsAtLeastOncePer64MiB) {
+  constexpr int64_t kMiB = 1 << 20;
+  constexpr int64_t kSize = 192 * kMiB;
+  TempFolder folder;
+  const std::string source = folder / "big.img";
+  WriteBytes(source, {});
+  std::filesystem::resize_file(source, kSize);  // sparse: cheap to make, any bytes do
+  PhaseForm cut;
+  ASSERT_TRUE(SplitFiles(cut.form, source, 160 * kMiB, folder.str(), false));
+  EXPECT_GE(cut.host.percents.size(), static_cast<size_t>(kSize / (64 * kMiB)));
+  std::filesystem::remove(source);
+
+  const TempFolder out;
+  PhaseForm join;
+  join.host.folders = {out.str()};
+  ASSERT_TRUE(PegarVorpaPro(join.form, source + ".000"));
+  EXPECT_EQ(std::filesystem::file_size(out / "big.img"), static_cast<uintmax_t>(kSize));
+  EXPECT_GE(join.Reports(0), static_cast<size_t>(kSize / (64 * kMiB))) << "checking the pieces";
+  EXPECT_GE(join.Reports(1), static_cast<size_t>(kSize / (64 * kMiB))) << "copying them";
+}
+
+// A piece rewritten while it is being copied: the joined file is summed as it
+// stands, so the change fails the join even after the check of the pieces.
+TEST(LongPieces, APieceRewrittenDuringTheCopyFailsTheJoin) {
+  TempFolder folder;
+  WriteProSet(folder / "a.bin", Pattern(7 << 20), 6 << 20);
+  const TempFolder out;
+  PhaseForm join;
+  join.host.folders = {out.str()};
+  bool rewritten = false;
+  join.host.onPercent = [&] {
+    if (rewritten || !join.host.CopyUnderway()) return;
+    rewritten = true;
+    std::fstream piece(folder / "a.bin.000", std::ios::in | std::ios::out | std::ios::binary);
+    piece.seekp(5 << 20);
+    piece.put('\x5a').put('\xa5');
+  };
+  EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
+  ASSERT_TRUE(rewritten) << "no report within the first piece";
+  EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
+  ASSERT_FALSE(join.host.boxes.empty());
+  EXPECT_EQ(join.host.boxes.front().text, "El archivo  000  tiene mal CRC !");
+}
+
+// A piece written to after its bytes were read and summed, while the kernel
+// copies: its sum still matches, its stamp does not, and the join fails.
+TEST(LongPieces, APieceWrittenToAfterItsSumFailsTheJoin) {
+  TempFolder folder;
+  const Bytes data = Pattern(4 << 20);
+  WriteProSet(folder / "a.bin", data, 3 << 20);
+  // Older than a tick of any file system's clock: the pieces' stamps vouch
+  // for them, and the kernel copies.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const TempFolder out;
+  PhaseForm join;
+  join.host.folders = {out.str()};
+  join.form.CheckDest.checked = false;
+  bool written = false;
+  join.host.onPercent = [&] {
+    if (written || !join.host.CopyUnderway()) return;
+    written = true;
+    std::fstream piece(folder / "a.bin.000", std::ios::in | std::ios::out | std::ios::binary);
+    piece.put(static_cast<char>(data[0] ^ 0xff));
+  };
+  EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
+  ASSERT_TRUE(written) << "no report within the first piece";
+  EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
+  ASSERT_FALSE(join.host.boxes.empty());
+  EXPECT_EQ(join.host.boxes.front().text, "El archivo  000  tiene mal CRC !");
 }
 
 // ---- Packed sets (need the zip engine in the component folder) -------------

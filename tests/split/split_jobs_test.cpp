@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/files/posix_file.h"
+#include "split/sfx_builder.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 #include "zipcomponent/zip_unzip.h"
@@ -389,6 +390,26 @@ TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
     EXPECT_EQ(t.host.boxes[1].text.substr(0, t.host.boxes[1].text.find(" !")),
               "File was created " + upper);
   }
+}
+
+// Copying a large archive behind the stub lets the window answer at least
+// once per 64 MiB, not only when the executable is whole.
+TEST(SelfExtractor, ALargeArchiveLetsTheWindowAnswerWhileItIsCopied) {
+  struct CountingHost : testing::ScriptedHost {
+    int events = 0;
+    void DoEvents() override { ++events; }
+  } host;
+  const TempFolder dir;
+  testing::WriteText(dir / "sfx.dll", "buts");
+  const std::string archive = dir / "big.zip";
+  testing::WriteBytes(archive, {});
+  fs::resize_file(archive, uintmax_t{130} << 20);  // sparse
+  testing::MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form(host, settings, zip, dir.str() + "/");
+  ASSERT_TRUE(BuildSelfExtractor(form, archive, archive, 1, 0));
+  EXPECT_EQ(fs::file_size(dir / "big.exe"), (uintmax_t{130} << 20) + 4);
+  EXPECT_GE(host.events, 130 / 64);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// An output file that fails like a full disk once a shared byte budget is spent.
+// An output file that fails like a full disk once a shared byte budget is spent,
+// whether its bytes are written or copied by the kernel.
 
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,15 @@ class FailingOutputFile : public OutputFile {
     }
     *budget_ -= static_cast<int64_t>(count);
     return OutputFile::Write(data, count);
+  }
+  int64_t CopyFrom(int source, int64_t& offset, size_t count) override {
+    if (static_cast<int64_t>(count) > *budget_) {
+      SetError(ENOSPC);
+      return -1;
+    }
+    const int64_t n = OutputFile::CopyFrom(source, offset, count);
+    if (n > 0) *budget_ -= n;
+    return n;
   }
 
  private:

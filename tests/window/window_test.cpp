@@ -416,6 +416,38 @@ TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
 }
 
+// The progress of a split lets the window answer while the pieces are cut;
+// the split's panel stays disabled meanwhile, so a click on its Split button
+// starts no second job (which would open a second file dialog).
+TEST_F(WindowTest, AClickOnSplitWhileASplitRunsStartsNothing) {
+  const std::string source = dir / "film.mkv";
+  testing::WriteBytes(source, testing::Pattern(6 * 1048576 + 5));
+  DialogScript script;
+  script.Then(DialogScript::Choose(source));
+  script.Then(script.Press(QMessageBox::Ok));
+  bool jobOver = false;
+  bool clickedDuringJob = false;
+  std::function<void()> clickOnceCutting = [&] {
+    if (jobOver || clickedDuringJob) return;
+    if (!window->JobRunning() || Find<ProgressBar>("barra2")->Percent() == 0) {
+      QTimer::singleShot(0, clickOnceCutting);
+      return;
+    }
+    clickedDuringJob = true;
+    QTest::mouseClick(Find("Cortauno"), Qt::LeftButton);
+  };
+  QTimer::singleShot(0, clickOnceCutting);
+  Click("CheckDest");
+  Click("cortar");
+  Click("Cortauno");
+  jobOver = true;
+  EXPECT_TRUE(clickedDuringJob) << "the window never answered during the split";
+  EXPECT_TRUE(script.Done());
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_TRUE(script.boxes[0].contains("fue procesado")) << script.boxes[0].toStdString();
+  EXPECT_TRUE(std::filesystem::exists(source + ".004"));
+}
+
 TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
   DialogScript script;
   bool openDuringJob = false;

@@ -1,0 +1,121 @@
+// The window during a long split: a 3 GiB sparse file cut into 2000 MB pieces
+// by the real window on a real X server (Xvfb), while the desktop asks it to
+// repaint every 10 ms, as an expose or a compositor would. Prints the longest
+// time the window went without a paint, and the peak resident memory.
+//   xvfb-run -a BUILD/bench/bench_split_paint [WORK_DIR]
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/paint_gaps.h"
+#include "frontend/qt/main_window.h"
+#include "frontend/qt/window_host.h"
+#include "platform/desktop/settings_store.h"
+#include "split/split_files.h"
+#include "zipcomponent/zip_unzip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kSourceBytes = int64_t{3} << 30;
+constexpr int32_t kPieceBytes = 2000 * 1048576;
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// Where each gap over the goal ended: the bar's percentage then.
+class LongGaps : public QObject {
+ public:
+  LongGaps(QWidget* window, const vorpa::Form1& form) : form_(form) {
+    window->installEventFilter(this);
+    since_.start();
+  }
+  std::string seen;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    const qint64 gap = since_.restart();
+    if (gap > 100)
+      seen += " " + std::to_string(gap) + " ms at " + std::to_string(form_.BarPercent) + " %;";
+    return false;
+  }
+
+ private:
+  const vorpa::Form1& form_;
+  QElapsedTimer since_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "bench_split_paint: needs an X server; run it under xvfb-run -a\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication app(argc, argv);
+  const fs::path work = fs::path(argc > 1 ? argv[1] : "/tmp/vorpa-paint-bench");
+  fs::remove_all(work);
+  fs::create_directories(work / "out");
+  const std::string source = (work / "big.img").string();
+  std::ofstream(source).close();
+  fs::resize_file(source, static_cast<uintmax_t>(kSourceBytes));
+
+  vorpa::WindowHost host;
+  vorpa::IniSettingsStore settings((work / "vorpa.conf").string());
+  vorpazip::ZipUnzip zip;
+  vorpa::Form1 form(host, settings, zip, std::string());
+  vorpa::MainWindow window(form);
+  host.SetWindow(&window);
+  window.Start();
+  for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
+
+  QTimer expose;
+  QObject::connect(&expose, &QTimer::timeout, &window, [&window] { window.update(); });
+  expose.start(10);
+  PaintGaps gaps(&window);
+  std::printf("load average before: %s\n", LoadAverage().c_str());
+  // The same window with no job, for as long, tells what the machine's load
+  // alone costs.
+  gaps.Start();
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  std::printf("longest gap between two paints without a job: %lld ms\n",
+              static_cast<long long>(gaps.Longest()));
+  LongGaps longGaps(&window, form);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  gaps.Start();
+  const bool ok = vorpa::SplitFiles(form, source, kPieceBytes, (work / "out").string(), false);
+  const qint64 longest = gaps.Longest();
+  const qint64 total = elapsed.elapsed();
+  expose.stop();
+  host.SetWindow(nullptr);
+
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("split %s in %lld ms\n", ok ? "done" : "FAILED", static_cast<long long>(total));
+  std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
+              static_cast<long long>(longest));
+  std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+  std::printf("peak resident: %ld KiB\n", usage.ru_maxrss);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Byte ranges copied from an input file onto the end of an output file inside
+// the kernel (copy_file_range): the bytes never pass through our memory, and a
+// file system that shares extents between files writes no data at all. Where
+// the kernel cannot copy between the two files (another file system, a kernel
+// or file system without the call), the bytes go through memory instead, and
+// the later copies of the same copier go there at once.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/files/posix_file.h"
+
+namespace vorpa {
+
+class RangeCopier {
+ public:
+  // Puts count bytes of from at offset, which the caller has just read into
+  // bytes, after what to holds. What the kernel does not copy, for whatever
+  // reason, is written from bytes: false only when that write fails (the
+  // reason in to.Error()).
+  bool CopyRead(const InputFile& from, int64_t offset, const uint8_t* bytes, size_t count,
+                OutputFile& to);
+
+  // false once the kernel refused to copy between these files.
+  bool InKernel() const { return inKernel_; }
+
+ private:
+  // Bytes the kernel copied, or -1 when it copied none, for whatever reason.
+  int64_t KernelCopy(const InputFile& from, int64_t offset, size_t count, OutputFile& to);
+
+  bool inKernel_ = true;
+};
+
+// What an open file's metadata says of its bytes. A copy by the kernel takes
+// the bytes as they are at the copy, not as they were read and summed just
+// before: equal stamps taken before the first read and after the last copy
+// say that no write reached the file in between. A file changed a moment ago
+// may change again within the same tick of the file system's clock without a
+// new time: its stamp is not trusted, and its bytes should go through memory.
+struct ChangeStamp {
+  bool trusted = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t size = -1;
+  timespec modified{};
+  timespec changed{};
+};
+ChangeStamp StampOf(const InputFile& file);
+// false also when either stamp could not be taken.
+bool SameStamp(const ChangeStamp& a, const ChangeStamp& b);
+
+}  // namespace vorpa
