@@ -1,5 +1,6 @@
 #include "pieces/adler32.h"
 
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -116,18 +117,20 @@ int32_t PieceChecksum::Value() const {
 
 ChecksumResult AdlerFromFile(const std::string& path) {
   InputFile in;
-  if (!in.Open(path)) return {false, 0, in.ErrorText()};
+  if (!in.Open(path)) return {false, 0, in.ErrorText(), {}};
+  const auto state = in.State();
+  if (!state) return {false, 0, SystemErrorText(errno), {}};
   in.AdviseSequential();
   constexpr size_t kBlock = 1 << 20;
   std::vector<uint8_t> buffer(kBlock);
   PieceChecksum checksum;
   for (;;) {
     const int64_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0) return {false, 0, in.ErrorText()};
+    if (n < 0) return {false, 0, in.ErrorText(), {}};
     if (n == 0) break;
     checksum.Add(buffer.data(), static_cast<size_t>(n));
   }
-  return {true, checksum.Value(), {}};
+  return {true, checksum.Value(), {}, *state};
 }
 
 }  // namespace vorpa

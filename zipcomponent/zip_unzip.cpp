@@ -17,6 +17,7 @@
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/local_headers.h"
 #include "platform/zipit/member_names.h"
+#include "platform/zipit/piece_set_bytes.h"
 #include "platform/zipit/zip_directory.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -71,7 +72,11 @@ bool ArchiveCannotGrow(int error) {
 }
 
 ComponentError AccessError(const std::string& path, const std::system_error& error) {
-  return ComponentError(kFileAccessError, "Cannot read " + path + ": " + error.code().message());
+  // A piece refused is named: it is not the archive's own name.
+  const std::string why = error.code().category() == vorpa::zipformat::PieceChangedCategory()
+                              ? error.what()
+                              : error.code().message();
+  return ComponentError(kFileAccessError, "Cannot read " + path + ": " + why);
 }
 
 }  // namespace
@@ -118,17 +123,22 @@ int32_t ZipUnzip::Read() {
   if (filename_.empty()) return 0;
   struct stat st {};
   // Listing creates nothing: a missing archive is simply empty.
-  if (::stat(filename_.c_str(), &st) != 0 && errno == ENOENT) {
+  if (pieces_.empty() && ::stat(filename_.c_str(), &st) != 0 && errno == ENOENT) {
     Events().OnArchiveUpdate();
     return 0;
   }
   try {
-    const vorpa::zipformat::FileBytes bytes(filename_);
-    auto directory = vorpa::zipformat::ReadCentralDirectory(bytes);
+    std::unique_ptr<vorpa::zipformat::ByteSource> bytes;
+    if (pieces_.empty()) {
+      bytes = std::make_unique<vorpa::zipformat::FileBytes>(filename_);
+    } else {
+      bytes = std::make_unique<vorpa::zipformat::PieceSetBytes>(pieces_);
+    }
+    auto directory = vorpa::zipformat::ReadCentralDirectory(*bytes);
     if (!directory || !directory->Complete()) {
       // No directory, or one cut short: what the local headers still show.
       const bool found = directory.has_value();
-      directory = vorpa::zipformat::RecoverFromLocalHeaders(bytes);
+      directory = vorpa::zipformat::RecoverFromLocalHeaders(*bytes);
       damaged_ = found || directory.has_value();
     }
     isArchive_ = damaged_ || directory.has_value();
@@ -309,10 +319,19 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
                                ZipAction action, bool usePathInfo, bool overwrite,
                                const std::string& path) {
   struct stat st {};
-  if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
+  if (!isArchive_ && (!pieces_.empty() || ::stat(filename_.c_str(), &st) == 0)) {
     throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
   }
   skipped_.clear();
+  if (!pieces_.empty()) RegisterPieces(pieces_);
+  // The engine forgets the pieces whatever happens: a later call names a file.
+  struct Forget {
+    ZipUnzip& self;
+    bool registered;
+    ~Forget() {
+      if (registered) self.RegisterPieces({});
+    }
+  } forget{*this, !pieces_.empty()};
   const auto n = static_cast<int32_t>(names.size());
   const std::vector<Landing> landings =
       usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
@@ -347,6 +366,20 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
 
 static_assert(static_cast<int32_t>(SkipReason::kSystemError) == kZipitSystemError &&
               static_cast<int32_t>(SkipReason::kNotRegular) == kZipitNotRegular);
+
+void ZipUnzip::RegisterPieces(const std::vector<vorpa::zipformat::ArchivePiece>& pieces) {
+  const auto setPieceSet = FromEngine([&] { return Engine().SetPieceSet(); });
+  std::vector<ZipitPiece> list;
+  for (const auto& piece : pieces) {
+    const auto& state = piece.state;
+    list.push_back({piece.path.c_str(), static_cast<uint64_t>(state.size), state.device,
+                    state.inode, state.modifiedSeconds, state.modifiedNanoseconds});
+  }
+  const auto count = static_cast<int32_t>(list.size());
+  if (setPieceSet(filename_.c_str(), list.data(), count) == 0 && count > 0) {
+    throw ComponentError(kFileAccessError, "Cannot read " + filename_ + " from its pieces");
+  }
+}
 
 SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
   const auto lastFailure = Engine().LastFailure();

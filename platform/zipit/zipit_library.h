@@ -41,6 +41,8 @@ class ZipitLibrary {
   SetProgressHandlerFn SetProgressHandler();
   SetArchiveDurableFn SetArchiveDurable();
   LastFailureFn LastFailure();
+  // Needed to read a piece set in place; throws EngineMissing as above.
+  SetPieceSetFn SetPieceSet() { return reinterpret_cast<SetPieceSetFn>(Symbol("SetPieceSet")); }
 
   const std::string& path() const { return path_; }
 

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "core/zip_progress.h"
 #include "join/piece_copy.h"
+#include "join/pro_joiner.h"
 #include "pieces/piece_set.h"
 #include "platform/files/posix_file.h"
 #include "split/split_files.h"
@@ -142,6 +144,57 @@ TEST(KilledRuns, AKilledJoinLeavesNothing) {
   TestForm t;
   ASSERT_EQ(JoinPieces(t.form, dir / "out/src", pieces, nullptr), JoinOutcome::Joined);
   EXPECT_EQ(ReadBytes(dir / "out/src"), source);
+}
+
+// A packed set is extracted straight from its pieces: killed while it checks
+// the pieces or between its members, it leaves only whole members and never
+// the joined archive.
+TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "src");
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir / ("src/m" + std::to_string(i)));
+    WriteBytes(files.back(), Pattern(kPieceSize * 3 + 11, static_cast<uint32_t>(i)));
+  }
+  fs::create_directory(dir / "set");
+  {
+    TestForm t;
+    t.zip.SetFilename(dir / "src/m_kel");
+    ASSERT_EQ(t.zip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipStore), 4);
+    ASSERT_TRUE(SplitFiles(t.form, dir / "src/m_kel", kPieceSize, dir / "set", true));
+  }
+  const auto join = [&](KillingForm& t) {
+    t.form.CheckDest.checked = true;
+    return PegarVorpaPro(t.form, dir / "set/m_kel.000");
+  };
+  std::vector<std::string> setNames = Names(dir / "set");
+  int steps = 0;
+  {
+    fs::create_directory(dir / "trial");
+    for (const auto& name : setNames)
+      fs::copy_file(fs::path(dir / "set") / name, fs::path(dir / "trial") / name);
+    KillingForm trial(0);
+    trial.form.CheckDest.checked = true;
+    ASSERT_TRUE(PegarVorpaPro(trial.form, dir / "trial/m_kel.000"));
+    steps = static_cast<int>(trial.host.percents.size());
+  }
+  // Amid the check, as the first member starts, between members, at the last.
+  for (int killAt : {2, steps - 4, steps - 3, steps - 2, steps - 1}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] {
+      KillingForm t(killAt);
+      join(t);
+    }));
+    for (const auto& name : Names(dir / "set")) {
+      if (std::find(setNames.begin(), setNames.end(), name) != setNames.end()) continue;
+      ASSERT_TRUE(name.size() == 2 && name[0] == 'm') << name;
+      EXPECT_EQ(ReadBytes(fs::path(dir / "set") / name), ReadBytes(fs::path(dir / "src") / name))
+          << name;
+      fs::remove(fs::path(dir / "set") / name);
+    }
+  }
 }
 
 TEST(KilledRuns, HiddenNamesLeftWhereFilesMustHaveNamesGoWithTheNextRun) {

@@ -1,11 +1,16 @@
 #include "join/pro_joiner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "platform/files/file_descriptor.h"
 #include "split/split_files.h"
 #include "split/split_jobs.h"
 #include "tests/join/join_fixture.h"
@@ -394,10 +399,19 @@ TEST(ProJoiner, DamagedSetIsToldBeforeAnyQuestion) {
 class PieceChangingHost : public ScriptedHost {
  public:
   std::string piece;
+  // Rewritten with its own length and another time, so that only its state
+  // tells; otherwise cut to ten other bytes.
+  bool sameLength = false;
   void ShowPercent(int16_t percent) override {
     ScriptedHost::ShowPercent(percent);
     if (percent == 100 && !piece.empty()) {
-      WriteBytes(piece, Pattern(10, 42));
+      if (sameLength) {
+        WriteBytes(piece, ReadBytes(piece));
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+        ::utimensat(AT_FDCWD, piece.c_str(), times, 0);
+      } else {
+        WriteBytes(piece, Pattern(10, 42));
+      }
       piece.clear();
     }
   }
@@ -426,22 +440,96 @@ bool ZipEngineInstalled() {
   return std::filesystem::exists(TestForm::SysDir() + "libzipit.so");
 }
 
-TEST(ProJoinerPacked, ExtractsTheArchiveAndRemovesIt) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
-  TempFolder source, pieces;
+// The names made in a folder while it is watched.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(fd_.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  std::set<std::string> Made() const {
+    std::set<std::string> names;
+    alignas(inotify_event) char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+      if (n <= 0) return names;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) names.insert(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+// A packed set as the program makes it: report.doc packed, cut into pieces of
+// 10000 bytes with their side file.
+Bytes MakePackedSet(const TempFolder& source, const TempFolder& pieces) {
   const Bytes data = Pattern(50000, 3);
   WriteBytes(source / "report.doc", data);
   TestForm t("ing");
   t.zip.SetFilename(source / "report.doc_kel");
   t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
-  ASSERT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+  EXPECT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+  return data;
+}
 
+// Verified or not, the set is extracted from its pieces: the joined archive
+// never appears, not even for a moment.
+TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  for (const bool sideFile : {true, false}) {
+    SCOPED_TRACE(sideFile);
+    TempFolder source, pieces;
+    const Bytes data = MakePackedSet(source, pieces);
+    if (!sideFile) std::filesystem::remove(pieces / "report.doc_kel.crc");
+    TestForm t("ing");
+    t.form.CheckDest.checked = true;
+    const FolderWatch watch(pieces.str());
+    ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+    EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
+    EXPECT_EQ(watch.Made().count("report.doc_kel"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
+    ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
+  }
+}
+
+// A file of the joined archive's name is the user's, and stays as it is.
+TEST(ProJoinerPacked, AFileUnderTheArchivesNameIsLeftAlone) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  const Bytes data = MakePackedSet(source, pieces);
+  WriteBytes(pieces / "report.doc_kel", Pattern(10));
+  TestForm t("ing");
   t.form.CheckDest.checked = true;
-  t.host.boxes.clear();
   ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
   EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
+  EXPECT_EQ(ReadBytes(pieces / "report.doc_kel"), Pattern(10));
+}
+
+// A piece written after the check, with the same length: it is named as a bad
+// piece and the join is called off, as when the check finds it.
+TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  MakePackedSet(source, pieces);
+  PieceChangingHost host;
+  host.piece = pieces / "report.doc_kel.001";
+  host.sameLength = true;
+  MemorySettings settings;
+  settings.Set("pro", "idioma", "ing");
+  vorpazip::ZipUnzip zip;
+  Form1 form(host, settings, zip, TestForm::SysDir());
+  form.SelectStartupLanguage();
+  form.CheckDest.checked = true;
+  EXPECT_FALSE(PegarVorpaPro(form, pieces / "report.doc_kel.000"));
+  EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc"));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
-  ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
+  ExpectBoxes(host, {{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                     {" Something was wrong !\r\nThe process will be canceled ......", vbCritical,
+                      " Vorpa Pro 3"}});
 }
 
 // A packed set from a pack that kept two files of one name by their folders,
