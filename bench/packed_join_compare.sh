@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process comparison: joining a packed 1 GiB set (eight 128 MiB
-# incompressible files, packed and cut by the program into 100 MiB pieces)
+# incompressible files packed by the program, in 100 MiB pieces)
 # with vorpapro, which checks every piece and extracts the members straight
 # from them, against `unzip -q` of the same archive as one file (the pieces
 # joined once with cat, outside the timing) followed by `sync -f`. Alternating
@@ -22,13 +22,37 @@ for i in 0 1 2 3 4 5 6 7; do
   [ "$(stat -c %s "$work/data/f$i.bin" 2>/dev/null || echo 0)" = 134217728 ] ||
     { head -c 134217728 /dev/urandom >"$work/data/f$i.bin"; rm -f "$work"/set/*; }
 done
-if [ ! -f "$work/set/f0.bin_kel.crc" ]; then
-  # Several files handed over: packed together and cut, 100 MB pieces.
-  printf '100\n%s\n' "$work/set" | "$bin" "$work"/data/f?.bin >/dev/null
+if [ ! -f "$work/set/big_kel.crc" ]; then
+  # Several files handed over are packed together and cut at the start-up
+  # piece size (3 MiB), asking only the name and the folder; the archive the
+  # program made is then cut again into 100 MiB pieces with their side file
+  # (the last piece's number, then each piece's checksum: Adler-32 from 0).
+  mkdir -p "$work/made"
+  printf 'big\n%s\n' "$work/made" | "$bin" "$work"/data/f?.bin >/dev/null
+  python3 - "$work/made" "$work/set" <<'PY'
+import glob, struct, sys, zlib
+made, out = sys.argv[1], sys.argv[2]
+size = 100 * 1024 * 1024
+sums, buffer, number = [], bytearray(), 0
+def put(data):
+    global number
+    with open('%s/big_kel.%03d' % (out, number), 'wb') as f:
+        f.write(data)
+    sums.append(struct.unpack('<i', struct.pack('<I', zlib.adler32(data, 0)))[0])
+    number += 1
+for piece in sorted(glob.glob(made + '/big_kel.[0-9]*')):
+    buffer += open(piece, 'rb').read()
+    while len(buffer) >= size:
+        put(bytes(buffer[:size])); del buffer[:size]
+if buffer:
+    put(bytes(buffer))
+with open(out + '/big_kel.crc', 'wb') as f:
+    f.write(struct.pack('<%di' % (len(sums) + 1), len(sums) - 1, *sums))
+PY
+  rm -rf "$work/made"
 fi
-ls "$work/set"/*_kel.000 >/dev/null
-first="$(ls "$work/set"/*_kel.000)"
-cat "$work/set"/*_kel.[0-9]* >"$work/whole.zip"
+first="$work/set/big_kel.000"
+cat "$work/set"/big_kel.[0-9]* >"$work/whole.zip"
 cat "$work/set"/* >/dev/null  # cached
 
 ours="rm -rf '$work/out' && mkdir '$work/out' && printf '%s\n' '$work/out' | '$bin' '$first' >/dev/null"
