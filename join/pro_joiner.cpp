@@ -147,11 +147,12 @@ bool TakePieces(Form1& form, const std::string& stem, int last,
   return true;
 }
 
-// The pieces that are no longer as they were read for the extraction.
+// The pieces still there but no longer as they were when they were checked.
 std::vector<int> ChangedPieces(const std::vector<zipformat::ArchivePiece>& pieces) {
   std::vector<int> changed;
   for (size_t k = 0; k < pieces.size(); ++k) {
-    if (StateOfPath(pieces[k].path) != pieces[k].state) changed.push_back(static_cast<int>(k));
+    const auto state = StateOfPath(pieces[k].path);
+    if (state && *state != pieces[k].state) changed.push_back(static_cast<int>(k));
   }
   return changed;
 }

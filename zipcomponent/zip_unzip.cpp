@@ -71,11 +71,11 @@ bool ArchiveCannotGrow(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-ComponentError AccessError(const std::string& path, const std::system_error& error) {
-  // A piece refused is named: it is not the archive's own name.
-  const std::string why = error.code().category() == vorpa::zipformat::PieceChangedCategory()
-                              ? error.what()
-                              : error.code().message();
+// fromPieces: the archive is read from its pieces, and the piece at fault is
+// named (the error's own text), as the archive's name is no file.
+ComponentError AccessError(const std::string& path, const std::system_error& error,
+                           bool fromPieces) {
+  const std::string why = fromPieces ? error.what() : error.code().message();
   return ComponentError(kFileAccessError, "Cannot read " + path + ": " + why);
 }
 
@@ -146,7 +146,7 @@ int32_t ZipUnzip::Read() {
       for (const auto& entry : directory->entries) AddEntry(entry);
     }
   } catch (const std::system_error& error) {
-    throw AccessError(filename_, error);
+    throw AccessError(filename_, error, !pieces_.empty());
   }
   Events().OnArchiveUpdate();
   return GetEntryNum();

@@ -197,6 +197,62 @@ TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
   }
 }
 
+// Whether the process has a file open below folder.
+bool WritesBelow(pid_t process, const std::string& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Killed while a large member streams out of the pieces (caught with its
+// output open): no file is left, under its name or any other.
+TEST(KilledRuns, AKillAmidAStreamedMemberLeavesNothing) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "src");
+  fs::create_directories(dir / "set");
+  fs::create_directories(dir / "out");
+  WriteBytes(dir / "src/big", Pattern(48 << 20));
+  {
+    TestForm t;
+    t.zip.SetFilename(dir / "src/big_kel");
+    ASSERT_EQ(
+        t.zip.Add({dir / "src/big"}, vorpazip::zipDefault, false, false, false, vorpazip::zipStore),
+        1);
+    ASSERT_TRUE(SplitFiles(t.form, dir / "src/big_kel", 4 << 20, dir / "set", true));
+  }
+  const std::vector<std::string> set = Names(dir / "set");
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      TestForm t;
+      t.host.folders.push_back(dir / "out");
+      PegarVorpaPro(t.form, dir / "set/big_kel.000");
+      ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (WritesBelow(child, dir / "out")) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        caught = true;
+        break;
+      }
+    }
+    // A run that ended before it was caught left its whole member.
+    if (caught) {
+      EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+    }
+    for (const auto& name : Names(dir / "out")) fs::remove(fs::path(dir / "out") / name);
+  }
+  EXPECT_TRUE(caught) << "the extraction was never caught with its output open";
+  EXPECT_EQ(Names(dir / "set"), set);
+}
+
 TEST(KilledRuns, HiddenNamesLeftWhereFilesMustHaveNamesGoWithTheNextRun) {
   TempFolder dir;
   WriteBytes(dir / "src", Pattern(kPieceSize * kPieces - 7));

@@ -417,21 +417,31 @@ class PieceChangingHost : public ScriptedHost {
   }
 };
 
+// An English form, results next to the pieces, whose host changes piece once
+// the check is done.
+struct PieceChangingForm {
+  PieceChangingForm(const std::string& piece, bool sameLength)
+      : form(host, settings, zip, TestForm::SysDir()) {
+    host.piece = piece;
+    host.sameLength = sameLength;
+    settings.Set("pro", "idioma", "ing");
+    form.SelectStartupLanguage();
+    form.CheckDest.checked = true;
+  }
+  PieceChangingHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
+
 TEST(ProJoiner, PieceChangedAfterTheCheckFailsTheCopy) {
   TempFolder folder;
   WriteProSet(folder / "a.txt", Pattern(30), 10);
-  PieceChangingHost host;
-  host.piece = folder / "a.txt.001";
-  MemorySettings settings;
-  settings.Set("pro", "idioma", "ing");
-  vorpazip::ZipUnzip zip;
-  Form1 form(host, settings, zip, TestForm::SysDir());
-  form.SelectStartupLanguage();
-  form.CheckDest.checked = true;
-  EXPECT_FALSE(PegarVorpaPro(form, folder / "a.txt.000"));
+  PieceChangingForm t(folder / "a.txt.001", false);
+  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
-  ASSERT_FALSE(host.boxes.empty());
-  EXPECT_EQ(host.boxes.front().text, "El archivo  001  tiene mal CRC !");
+  ASSERT_FALSE(t.host.boxes.empty());
+  EXPECT_EQ(t.host.boxes.front().text, "El archivo  001  tiene mal CRC !");
 }
 
 // ---- Packed sets (need the zip engine in the component folder) -------------
@@ -515,21 +525,13 @@ TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
   if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
   TempFolder source, pieces;
   MakePackedSet(source, pieces);
-  PieceChangingHost host;
-  host.piece = pieces / "report.doc_kel.001";
-  host.sameLength = true;
-  MemorySettings settings;
-  settings.Set("pro", "idioma", "ing");
-  vorpazip::ZipUnzip zip;
-  Form1 form(host, settings, zip, TestForm::SysDir());
-  form.SelectStartupLanguage();
-  form.CheckDest.checked = true;
-  EXPECT_FALSE(PegarVorpaPro(form, pieces / "report.doc_kel.000"));
+  PieceChangingForm t(pieces / "report.doc_kel.001", true);
+  EXPECT_FALSE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc"));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
-  ExpectBoxes(host, {{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
-                     {" Something was wrong !\r\nThe process will be canceled ......", vbCritical,
-                      " Vorpa Pro 3"}});
+  ExpectBoxes(t.host, {{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                       {" Something was wrong !\r\nThe process will be canceled ......", vbCritical,
+                        " Vorpa Pro 3"}});
 }
 
 // A packed set from a pack that kept two files of one name by their folders,
