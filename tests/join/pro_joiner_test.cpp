@@ -400,12 +400,15 @@ class PieceChangingHost : public ScriptedHost {
  public:
   std::string piece;
   // Rewritten with its own length and another time, so that only its state
-  // tells; otherwise cut to ten other bytes.
+  // tells; or removed; otherwise cut to ten other bytes.
   bool sameLength = false;
+  bool remove = false;
   void ShowPercent(int16_t percent) override {
     ScriptedHost::ShowPercent(percent);
     if (percent == 100 && !piece.empty()) {
-      if (sameLength) {
+      if (remove) {
+        std::filesystem::remove(piece);
+      } else if (sameLength) {
         WriteBytes(piece, ReadBytes(piece));
         const timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
         ::utimensat(AT_FDCWD, piece.c_str(), times, 0);
@@ -504,6 +507,24 @@ TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
     EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
     ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
   }
+}
+
+// A piece gone after the check: the error the join ends with names it.
+TEST(ProJoinerPacked, APieceGoneAfterTheCheckIsNamed) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  MakePackedSet(source, pieces);
+  PieceChangingForm t(pieces / "report.doc_kel.001", false);
+  t.host.remove = true;
+  try {
+    PegarVorpaPro(t.form, pieces / "report.doc_kel.000");
+    ADD_FAILURE() << "no error";
+  } catch (const vorpazip::ComponentError& error) {
+    const std::string archive = pieces / "report.doc_kel";
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot read " + archive + ": " + archive + ".001: No such file or directory");
+  }
+  EXPECT_EQ(Names(pieces.str()).size(), 6u);  // the other pieces and the side file
 }
 
 // A file of the joined archive's name is the user's, and stays as it is.
