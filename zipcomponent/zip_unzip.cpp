@@ -357,8 +357,8 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
       skipped_.push_back(WhySkipped(name));
     }
   }
-  // Lets the engine close the archive: a joined archive deleted after its
-  // extraction gives its space back at once.
+  // Lets the engine close the archive, or the pieces it was read from: an
+  // archive deleted after its extraction gives its space back at once.
   if (n > 0) FlushEngine();
   Events().OnUnzipComplete(extracted);
   return extracted;
