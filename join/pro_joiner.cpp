@@ -1,6 +1,7 @@
 #include "join/pro_joiner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "pieces/piece_set.h"
 #include "pieces/side_file.h"
 #include "platform/files/file_queries.h"
+#include "platform/files/file_state.h"
 #include "platform/files/path_names.h"
-#include "platform/files/scoped_removal.h"
+#include "platform/files/posix_file.h"
+#include "platform/zipit/archive_piece.h"
 #include "platform/zipit/zipit.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -49,12 +52,17 @@ void TellCancelled(Form1& form) {
                    kFixedTitle);
 }
 
-// One box per bad piece in piece order, then the join is called off.
-void TellBadPieces(Form1& form, const std::vector<int>& bad) {
+// One box per bad piece, in piece order.
+void TellEachBadPiece(Form1& form, const std::vector<int>& bad) {
   for (const int piece : bad) {
     form.host.MsgBox("El archivo  " + PieceNumberText(piece) + "  tiene mal CRC !", vbExclamation,
                      kFixedTitle);
   }
+}
+
+// One box per bad piece, then the join is called off.
+void TellBadPieces(Form1& form, const std::vector<int>& bad) {
+  TellEachBadPiece(form, bad);
   if (!bad.empty()) TellCancelled(form);
 }
 
@@ -83,8 +91,10 @@ bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceChec
 
 // Sums every piece and names each one that differs from the side file, before
 // the user is asked anything: a damaged set is told as damaged even to a user
-// who would have cancelled the destination question.
-bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceCheck& check) {
+// who would have cancelled the destination question. Each piece's state is
+// kept as it was summed, so that a later read can tell a piece changed since.
+bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceCheck& check,
+                  std::vector<zipformat::ArchivePiece>& pieces) {
   BusyGuard busy(form.host);
   std::vector<int> bad;
   for (int k = 0; k <= last; ++k) {
@@ -102,6 +112,7 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
       form.host.ReportSystemError(piece, sum.error);
       return false;
     }
+    pieces.push_back({piece, sum.state});
     if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
     form.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
   }
@@ -129,6 +140,67 @@ std::string ChooseTarget(Form1& form, const std::string& stem) {
 bool Refuse(Form1& form) {
   EnableMainPanel(form);
   return false;
+}
+
+// The pieces of a set that no side file vouches for, as they are now.
+bool TakePieces(Form1& form, const std::string& stem, int last,
+                std::vector<zipformat::ArchivePiece>& pieces) {
+  for (int k = 0; k <= last; ++k) {
+    const std::string piece = ProPieceName(stem, k);
+    const auto state = StateOfPath(piece);
+    if (!state) {
+      form.host.ReportSystemError(piece, SystemErrorText(errno));
+      return false;
+    }
+    pieces.push_back({piece, *state});
+  }
+  return true;
+}
+
+// The pieces still there but no longer as they were when they were checked.
+std::vector<int> ChangedPieces(const std::vector<zipformat::ArchivePiece>& pieces) {
+  std::vector<int> changed;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const auto state = StateOfPath(pieces[k].path);
+    if (state && *state != pieces[k].state) changed.push_back(static_cast<int>(k));
+  }
+  return changed;
+}
+
+// Extracts the packed set's archive, read in place from its pieces, into the
+// folder of target (the name the joined archive would have).
+bool ExtractPackedSet(Form1& form, const std::string& target,
+                      std::vector<zipformat::ArchivePiece> pieces) {
+  BusyGuard busy(form.host);
+  int32_t count = 0;
+  try {
+    // The component reads the pieces only while this job runs.
+    struct Release {
+      vorpazip::ZipUnzip& zip;
+      ~Release() { zip.SetPieces({}); }
+    } release{form.vbZip};
+    form.vbZip.SetPieces(pieces);
+    form.vbZip.SetFilename(target);
+    count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
+  } catch (const vorpazip::ComponentError&) {
+    // The archive could not be listed from its pieces: one that changed since
+    // its check is told as a bad piece, and the join called off, as when
+    // it is found by the check.
+    const std::vector<int> changed = ChangedPieces(pieces);
+    if (changed.empty()) throw;
+    TellBadPieces(form, changed);
+    return Refuse(form);
+  }
+  double zero = 0;
+  form.DrawPercent(zero);
+  // A piece refused for having changed since its check left members out:
+  // it is named as a piece whose checksum no longer holds.
+  if (count == 0 || !form.vbZip.Skipped().empty() || form.vbZip.Damaged()) {
+    TellEachBadPiece(form, ChangedPieces(pieces));
+  }
+  const bool whole = TellZipExtraction(form, target, count);
+  EnableMainPanel(form);
+  return whole;
 }
 
 }  // namespace
@@ -161,10 +233,15 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   bool verify = false;
   const std::string sideFile = path.substr(0, path.size() - 3) + "crc";
   if (!LoadChecksums(form, sideFile, last, check, verify)) return false;
-  if (verify && !VerifyPieces(form, stem, last, check)) return Refuse(form);
+  std::vector<zipformat::ArchivePiece> pieces;
+  if (verify && !VerifyPieces(form, stem, last, check, pieces)) return Refuse(form);
 
   const std::string target = ChooseTarget(form, stem);
   if (target.empty()) return Refuse(form);
+  if (EndsWithPackedMarker(target)) {
+    if (!verify && !TakePieces(form, stem, last, pieces)) return Refuse(form);
+    return ExtractPackedSet(form, target, std::move(pieces));
+  }
 
   BusyGuard busy(host);
   // The copy sums the pieces again: one that changed since it was verified
@@ -174,24 +251,9 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
     return Refuse(form);
   }
 
-  if (!EndsWithPackedMarker(target)) {
-    host.MsgBox(form.LoadMessage(49), vbInformation, form.LoadMessage(15));
-    EnableMainPanel(form);
-    return true;
-  }
-  int32_t count = 0;
-  {
-    // The joined archive goes whatever the extraction does, an error raised by
-    // the zip component included; the pieces stay for another try.
-    const ScopedRemoval joinedArchive(target);
-    form.vbZip.SetFilename(target);
-    count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
-  }
-  double zero = 0;
-  form.DrawPercent(zero);
-  const bool whole = TellZipExtraction(form, target, count);
+  host.MsgBox(form.LoadMessage(49), vbInformation, form.LoadMessage(15));
   EnableMainPanel(form);
-  return whole;
+  return true;
 }
 
 }  // namespace vorpa

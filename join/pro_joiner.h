@@ -8,7 +8,8 @@ namespace vorpa {
 
 // Joins a Pro piece set from its first piece NAME.000, verifying every piece
 // against NAME.crc when it exists; a packed set (NAME ending in _kel, any case)
-// is extracted next to the joined archive, which is then removed. Every
+// is extracted where the joined archive would go, read in place from its
+// pieces: the archive itself is never written. Every
 // refusal is told to the user; errors of the zip component propagate as
 // vorpazip::ComponentError.
 bool PegarVorpaPro(Form1& form, const std::string& path);

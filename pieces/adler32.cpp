@@ -1,5 +1,6 @@
 #include "pieces/adler32.h"
 
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -152,7 +153,9 @@ int32_t PositionedChecksum::Value(uint64_t length) const {
 ChecksumResult AdlerFromFile(const std::string& path,
                              const std::function<void(int64_t read)>& read) {
   InputFile in;
-  if (!in.Open(path)) return {false, 0, in.ErrorText()};
+  if (!in.Open(path)) return {false, 0, in.ErrorText(), {}};
+  const auto state = in.State();
+  if (!state) return {false, 0, SystemErrorText(errno), {}};
   in.AdviseSequential();
   constexpr size_t kBlock = 1 << 20;
   std::vector<uint8_t> buffer(kBlock);
@@ -160,13 +163,13 @@ ChecksumResult AdlerFromFile(const std::string& path,
   int64_t done = 0;
   for (;;) {
     const int64_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0) return {false, 0, in.ErrorText()};
+    if (n < 0) return {false, 0, in.ErrorText(), {}};
     if (n == 0) break;
     checksum.Add(buffer.data(), static_cast<size_t>(n));
     done += n;
     if (read) read(done);
   }
-  return {true, checksum.Value(), {}};
+  return {true, checksum.Value(), {}, *state};
 }
 
 }  // namespace vorpa

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/files/file_state.h"
+
 namespace vorpa {
 
 // Standard Adler-32 update of a running value (s2 << 16 | s1); vectorised
@@ -61,6 +63,9 @@ struct ChecksumResult {
   bool ok = false;
   int32_t value = 0;
   std::string error;  // the system's reason when !ok
+  // The file summed, as it was before its bytes were read: a later read that
+  // finds it otherwise reads other bytes than the ones summed.
+  FileState state;
 };
 
 // The checksum of the file at path; the file is opened read-only. read, when

@@ -17,6 +17,7 @@
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/local_headers.h"
 #include "platform/zipit/member_names.h"
+#include "platform/zipit/piece_set_bytes.h"
 #include "platform/zipit/zip_directory.h"
 #include "platform/zipit/zipit_library.h"
 #include "zipcomponent/file_list.h"
@@ -71,8 +72,12 @@ bool ArchiveCannotGrow(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-ComponentError AccessError(const std::string& path, const std::system_error& error) {
-  return ComponentError(kFileAccessError, "Cannot read " + path + ": " + error.code().message());
+// fromPieces: the archive is read from its pieces, and the piece at fault is
+// named (the error's own text), as the archive's name is no file.
+ComponentError AccessError(const std::string& path, const std::system_error& error,
+                           bool fromPieces) {
+  const std::string why = fromPieces ? error.what() : error.code().message();
+  return ComponentError(kFileAccessError, "Cannot read " + path + ": " + why);
 }
 
 }  // namespace
@@ -119,17 +124,22 @@ int32_t ZipUnzip::Read() {
   if (filename_.empty()) return 0;
   struct stat st {};
   // Listing creates nothing: a missing archive is simply empty.
-  if (::stat(filename_.c_str(), &st) != 0 && errno == ENOENT) {
+  if (pieces_.empty() && ::stat(filename_.c_str(), &st) != 0 && errno == ENOENT) {
     Events().OnArchiveUpdate();
     return 0;
   }
   try {
-    const vorpa::zipformat::FileBytes bytes(filename_);
-    auto directory = vorpa::zipformat::ReadCentralDirectory(bytes);
+    std::unique_ptr<vorpa::zipformat::ByteSource> bytes;
+    if (pieces_.empty()) {
+      bytes = std::make_unique<vorpa::zipformat::FileBytes>(filename_);
+    } else {
+      bytes = std::make_unique<vorpa::zipformat::PieceSetBytes>(pieces_);
+    }
+    auto directory = vorpa::zipformat::ReadCentralDirectory(*bytes);
     if (!directory || !directory->Complete()) {
       // No directory, or one cut short: what the local headers still show.
       const bool found = directory.has_value();
-      directory = vorpa::zipformat::RecoverFromLocalHeaders(bytes);
+      directory = vorpa::zipformat::RecoverFromLocalHeaders(*bytes);
       damaged_ = found || directory.has_value();
     }
     isArchive_ = damaged_ || directory.has_value();
@@ -137,7 +147,7 @@ int32_t ZipUnzip::Read() {
       for (const auto& entry : directory->entries) AddEntry(entry);
     }
   } catch (const std::system_error& error) {
-    throw AccessError(filename_, error);
+    throw AccessError(filename_, error, !pieces_.empty());
   }
   Events().OnArchiveUpdate();
   return GetEntryNum();
@@ -341,10 +351,19 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
                                ZipAction action, bool usePathInfo, bool overwrite,
                                const std::string& path) {
   struct stat st {};
-  if (!isArchive_ && ::stat(filename_.c_str(), &st) == 0) {
+  if (!isArchive_ && (!pieces_.empty() || ::stat(filename_.c_str(), &st) == 0)) {
     throw ComponentError(kInvalidFileFormat, filename_ + ": not a zip archive");
   }
   skipped_.clear();
+  if (!pieces_.empty()) RegisterPieces(pieces_);
+  // The engine forgets the pieces whatever happens: a later call names a file.
+  struct Forget {
+    ZipUnzip& self;
+    bool registered;
+    ~Forget() {
+      if (registered) self.RegisterPieces({});
+    }
+  } forget{*this, !pieces_.empty()};
   const auto n = static_cast<int32_t>(names.size());
   const std::vector<Landing> landings =
       usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
@@ -370,8 +389,8 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
       skipped_.push_back(WhySkipped(name));
     }
   }
-  // Lets the engine close the archive: a joined archive deleted after its
-  // extraction gives its space back at once.
+  // Lets the engine close the archive, or the pieces it was read from: an
+  // archive deleted after its extraction gives its space back at once.
   if (n > 0) FlushEngine();
   Events().OnUnzipComplete(extracted);
   return extracted;
@@ -379,6 +398,20 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
 
 static_assert(static_cast<int32_t>(SkipReason::kSystemError) == kZipitSystemError &&
               static_cast<int32_t>(SkipReason::kNotRegular) == kZipitNotRegular);
+
+void ZipUnzip::RegisterPieces(const std::vector<vorpa::zipformat::ArchivePiece>& pieces) {
+  const auto setPieceSet = FromEngine([&] { return Engine().SetPieceSet(); });
+  std::vector<ZipitPiece> list;
+  for (const auto& piece : pieces) {
+    const auto& state = piece.state;
+    list.push_back({piece.path.c_str(), static_cast<uint64_t>(state.size), state.device,
+                    state.inode, state.modifiedSeconds, state.modifiedNanoseconds});
+  }
+  const auto count = static_cast<int32_t>(list.size());
+  if (setPieceSet(filename_.c_str(), list.data(), count) == 0 && count > 0) {
+    throw ComponentError(kFileAccessError, "Cannot read " + filename_ + " from its pieces");
+  }
+}
 
 SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
   const auto lastFailure = Engine().LastFailure();

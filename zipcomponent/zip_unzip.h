@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/zipit/archive_piece.h"
 #include "zipcomponent/vorpazip_api.h"
 #include "zipcomponent/zip_file_entry.h"
 
@@ -174,6 +175,16 @@ class VORPAZIP_API ZipUnzip {
   // Throws ComponentError when the archive cannot be read.
   void SetFilename(const std::string& filename);
 
+  // Reads the archive that Filename names from these pieces, one after
+  // another, instead of from a file of that name: a set cut from an archive
+  // is listed and extracted without being joined on disk first. Read and
+  // Extract use them from the next call on (set them before Filename); a
+  // piece that is not as it was checked fails what reads it. An empty list
+  // makes Filename a file again.
+  void SetPieces(std::vector<vorpa::zipformat::ArchivePiece> pieces) {
+    pieces_ = std::move(pieces);
+  }
+
   // Re-lists the archive; raises OnArchiveUpdate when Filename is not empty. A
   // missing file lists as empty (and is not created). Throws ComponentError
   // when the file cannot be read; the entries read before stay listed.
@@ -272,8 +283,11 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
   VORPAZIP_LOCAL ZipUnzipEvents& Events();
   VORPAZIP_LOCAL SkippedMember WhySkipped(const std::string& name);
+  // Tells the engine which pieces make Filename (none: a file).
+  VORPAZIP_LOCAL void RegisterPieces(const std::vector<vorpa::zipformat::ArchivePiece>& pieces);
 
   std::string filename_;
+  std::vector<vorpa::zipformat::ArchivePiece> pieces_;
   std::vector<std::unique_ptr<ZipFileEntry>> entries_;
   ZipUnzipEvents* events_ = nullptr;
   std::function<void()> aboutHook_;

@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "platform/files/file_descriptor.h"
+#include "platform/files/file_state.h"
 
 namespace vorpa {
 
@@ -37,6 +39,8 @@ class InputFile {
   int64_t ReadAt(uint64_t offset, void* buffer, size_t count);
   // -1 when the size cannot be read.
   int64_t Size() const;
+  // nullopt when the state cannot be read.
+  std::optional<FileState> State() const { return StateOfOpenFile(fd_.get()); }
   void AdviseSequential();
   // The open descriptor, for a copy made by the kernel (-1 when closed).
   int Descriptor() const { return fd_.get(); }

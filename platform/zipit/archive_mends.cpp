@@ -126,13 +126,13 @@ ArchiveMends FindMends(const ByteSource& bytes, const zipformat::CentralDirector
   return mends;
 }
 
-zip_source_t* MendedSource(const std::string& path, uint64_t start, const ArchiveMends& mends,
-                           zip_error_t* error) {
+zip_source_t* MendedSource(std::shared_ptr<const zipformat::ByteSource> bytes, uint64_t start,
+                           const ArchiveMends& mends, zip_error_t* error) {
   Overlay overlay{start, std::nullopt, mends.patches, {}};
   if (mends.gapSize > 0) {
     overlay.inserts.push_back({mends.gapAt, std::vector<uint8_t>(mends.gapSize, 0)});
   }
-  return OverlaySource(path, std::move(overlay), error);
+  return OverlaySource(std::move(bytes), std::move(overlay), error);
 }
 
 }  // namespace vorpa::zipit

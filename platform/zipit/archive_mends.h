@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ struct ArchiveMends {
 ArchiveMends FindMends(const zipformat::ByteSource& bytes,
                        const zipformat::CentralDirectory& directory);
 
-// A read-only libzip source over the file at path from start, with the mends
-// applied. nullptr, with error set, when the file cannot be opened.
-zip_source_t* MendedSource(const std::string& path, uint64_t start, const ArchiveMends& mends,
-                           zip_error_t* error);
+// A read-only libzip source over the archive's bytes from start, with the
+// mends applied. nullptr, with error set, when the bytes hold less than start.
+zip_source_t* MendedSource(std::shared_ptr<const zipformat::ByteSource> bytes, uint64_t start,
+                           const ArchiveMends& mends, zip_error_t* error);
 
 }  // namespace vorpa::zipit

@@ -48,7 +48,14 @@ class ReadWindow {
     if (n >= size_) return fill(offset, buffer, n);
     if (offset < start_ || offset + n > start_ + bytes_.size()) {
       bytes_.resize(size_);
-      const int64_t got = fill(offset, bytes_.data(), size_);
+      int64_t got = -1;
+      try {
+        got = fill(offset, bytes_.data(), size_);
+      } catch (...) {
+        // Nothing of a failed fill may be served to a later read.
+        bytes_.clear();
+        throw;
+      }
       bytes_.resize(got < 0 ? 0 : static_cast<size_t>(got));
       start_ = offset;
       if (got < 0) return -1;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/files/posix_file.h"
+#include "platform/zipit/piece_set_bytes.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -30,7 +30,7 @@ class OverlayView {
   OverlayView& operator=(const OverlayView&) = delete;
 
   // false with a code (and errno value) in `error`.
-  bool Open(const std::string& path, Overlay overlay);
+  bool Open(std::shared_ptr<const zipformat::ByteSource> bytes, Overlay overlay);
   uint64_t Size() const { return size_; }
   // Fills into from view position at, where at + count <= Size(); false with
   // `error` set.
@@ -48,7 +48,7 @@ class OverlayView {
   bool Append(uint64_t stored, uint64_t length, const std::vector<uint8_t>* run);
   void LayPatches(uint64_t stored, uint8_t* into, uint64_t count) const;
 
-  InputFile file_;
+  std::shared_ptr<const zipformat::ByteSource> bytes_;
   Overlay overlay_;
   std::vector<Stretch> stretches_;
   // The furthest end among patches [0, i]: finds the first patch that can
@@ -57,17 +57,10 @@ class OverlayView {
   uint64_t size_ = 0;
 };
 
-bool OverlayView::Open(const std::string& path, Overlay overlay) {
+bool OverlayView::Open(std::shared_ptr<const zipformat::ByteSource> bytes, Overlay overlay) {
   overlay_ = std::move(overlay);
-  if (!file_.Open(path)) return Fail(ZIP_ER_OPEN, file_.Error());
-  uint64_t end = 0;
-  if (overlay_.end) {
-    end = *overlay_.end;
-  } else {
-    const int64_t length = file_.Size();
-    if (length < 0) return Fail(ZIP_ER_OPEN, file_.Error());
-    end = static_cast<uint64_t>(length);
-  }
+  bytes_ = std::move(bytes);
+  const uint64_t end = overlay_.end ? *overlay_.end : bytes_->Size();
   if (overlay_.start > end) return Fail(ZIP_ER_OPEN, EINVAL);
 
   auto byPosition = [](const BytePatch& a, const BytePatch& b) { return a.at < b.at; };
@@ -110,11 +103,23 @@ bool OverlayView::ReadAt(uint64_t at, uint8_t* into, uint64_t count) {
     if (s.run != nullptr) {
       std::memcpy(into, s.run->data() + offset, piece);
     } else {
-      const int64_t got = file_.ReadAt(s.stored + offset, into, piece);
-      // A file that ended early was cut since the archive was read.
-      if (got != static_cast<int64_t>(piece)) {
-        return Fail(ZIP_ER_READ, got < 0 ? file_.Error() : EIO);
+      uint64_t got = 0;
+      try {
+        while (got < piece) {
+          const size_t read = bytes_->ReadAt(s.stored + offset + got, into + got, piece - got);
+          if (read == 0) break;
+          got += read;
+        }
+      } catch (const std::system_error& failure) {
+        // A piece of a set that changed since it was checked: its bytes are
+        // not the archive's any more.
+        if (failure.code().category() == zipformat::PieceChangedCategory()) {
+          return Fail(ZIP_ER_CHANGED, 0);
+        }
+        return Fail(ZIP_ER_READ, failure.code().value());
       }
+      // A file that ended early was cut since the archive was read.
+      if (got != piece) return Fail(ZIP_ER_READ, EIO);
       LayPatches(s.stored + offset, into, piece);
     }
     into += piece;
@@ -187,8 +192,20 @@ zip_int64_t Serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t
 }  // namespace
 
 zip_source_t* OverlaySource(const std::string& path, Overlay overlay, zip_error_t* error) {
+  std::shared_ptr<const zipformat::ByteSource> bytes;
+  try {
+    bytes = std::make_shared<zipformat::FileBytes>(path);
+  } catch (const std::system_error& failure) {
+    zip_error_set(error, ZIP_ER_OPEN, failure.code().value());
+    return nullptr;
+  }
+  return OverlaySource(std::move(bytes), std::move(overlay), error);
+}
+
+zip_source_t* OverlaySource(std::shared_ptr<const zipformat::ByteSource> bytes, Overlay overlay,
+                            zip_error_t* error) {
   auto view = std::make_unique<OverlayView>();
-  if (!view->Open(path, std::move(overlay))) {
+  if (!view->Open(std::move(bytes), std::move(overlay))) {
     zip_error_set(error, zip_error_code_zip(&view->error), zip_error_code_system(&view->error));
     return nullptr;
   }

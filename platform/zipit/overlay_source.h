@@ -6,9 +6,12 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/zipit/byte_source.h"
 
 namespace vorpa::zipit {
 
@@ -35,5 +38,9 @@ struct Overlay {
 // set, when the file cannot be opened, is no regular file, or holds less than
 // the start.
 zip_source_t* OverlaySource(const std::string& path, Overlay overlay, zip_error_t* error);
+// As above, over bytes from another source (a piece set); nullptr, with error
+// set, when the bytes hold less than the start.
+zip_source_t* OverlaySource(std::shared_ptr<const zipformat::ByteSource> bytes, Overlay overlay,
+                            zip_error_t* error);
 
 }  // namespace vorpa::zipit

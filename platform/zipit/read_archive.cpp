@@ -4,6 +4,7 @@
 #include "platform/zipit/byte_source.h"
 #include "platform/zipit/local_headers.h"
 #include "platform/zipit/member_names.h"
+#include "platform/zipit/overlay_source.h"
 #include "platform/zipit/rebuilt_directory_source.h"
 #include "platform/zipit/wide_code_pages.h"
 #include "platform/zipit/zip_directory.h"
@@ -11,17 +12,39 @@
 namespace vorpa::zipit {
 
 std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const struct stat& st) {
+  std::shared_ptr<const zipformat::ByteSource> bytes;
+  try {
+    bytes = std::make_shared<zipformat::FileBytes>(path);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return OpenBytes(path, st, std::move(bytes), true);
+}
+
+std::unique_ptr<ReadArchive> ReadArchive::OpenPieces(const std::string& name,
+                                                     std::vector<zipformat::ArchivePiece> pieces,
+                                                     uint64_t set) {
+  auto archive =
+      OpenBytes(name, {}, std::make_shared<zipformat::PieceSetBytes>(std::move(pieces)), false);
+  if (archive) archive->pieceSet_ = set;
+  return archive;
+}
+
+// readFile: libzip may read the file at path itself where the archive needs
+// no view; otherwise every byte comes through bytes.
+std::unique_ptr<ReadArchive> ReadArchive::OpenBytes(
+    const std::string& path, const struct stat& st,
+    std::shared_ptr<const zipformat::ByteSource> bytes, bool readFile) {
   std::optional<zipformat::CentralDirectory> directory;
   bool recovered = false;
   ArchiveMends mends;
   try {
-    const zipformat::FileBytes bytes(path);
-    directory = zipformat::ReadCentralDirectory(bytes);
+    directory = zipformat::ReadCentralDirectory(*bytes);
     if (!directory || !directory->Complete()) {
-      directory = zipformat::RecoverFromLocalHeaders(bytes);
+      directory = zipformat::RecoverFromLocalHeaders(*bytes);
       recovered = true;
     } else {
-      mends = FindMends(bytes, *directory);
+      mends = FindMends(*bytes, *directory);
     }
   } catch (const std::exception&) {
     return nullptr;
@@ -29,11 +52,14 @@ std::unique_ptr<ReadArchive> ReadArchive::Open(const std::string& path, const st
   if (!directory) return nullptr;
   zip_source_t* source = nullptr;
   if (recovered) {
-    source = RebuiltDirectorySource(path, *directory);
-  } else if (mends.empty()) {
+    source = RebuiltDirectorySource(std::move(bytes), *directory);
+  } else if (!mends.empty()) {
+    source = MendedSource(std::move(bytes), directory->archiveStart, mends, nullptr);
+  } else if (readFile) {
     source = zip_source_file_create(path.c_str(), directory->archiveStart, -1, nullptr);
   } else {
-    source = MendedSource(path, directory->archiveStart, mends, nullptr);
+    source =
+        OverlaySource(std::move(bytes), {directory->archiveStart, std::nullopt, {}, {}}, nullptr);
   }
   if (source == nullptr) return nullptr;
   zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
@@ -61,7 +87,7 @@ ReadArchive::~ReadArchive() {
 }
 
 bool ReadArchive::Matches(const std::string& path, const struct stat& st) const {
-  return path == path_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino &&
+  return pieceSet_ == 0 && path == path_ && st.st_dev == st_.st_dev && st.st_ino == st_.st_ino &&
          st.st_size == st_.st_size && st.st_mtim.tv_sec == st_.st_mtim.tv_sec &&
          st.st_mtim.tv_nsec == st_.st_mtim.tv_nsec;
 }

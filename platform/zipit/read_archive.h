@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/zipit/piece_set_bytes.h"
 #include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
@@ -21,12 +22,21 @@ class ReadArchive {
   // a stub (our self-extractor) is read from its real start; one without a
   // whole central directory, from the members its local headers still show.
   static std::unique_ptr<ReadArchive> Open(const std::string& path, const struct stat& st);
+  // The archive that pieces make one after another, read in place; set tells
+  // this set from others registered under the same name (never 0).
+  static std::unique_ptr<ReadArchive> OpenPieces(const std::string& name,
+                                                 std::vector<zipformat::ArchivePiece> pieces,
+                                                 uint64_t set);
   ~ReadArchive();
   ReadArchive(const ReadArchive&) = delete;
   ReadArchive& operator=(const ReadArchive&) = delete;
 
   // Whether path still names the file that was opened, unchanged.
   bool Matches(const std::string& path, const struct stat& st) const;
+  // Whether this is the archive of that piece set.
+  bool MatchesPieces(const std::string& name, uint64_t set) const {
+    return set != 0 && set == pieceSet_ && name == path_;
+  }
   zip_t* archive() const { return zip_; }
 
   // The first member whose stored name has exactly these bytes, whatever its
@@ -41,8 +51,12 @@ class ReadArchive {
  private:
   ReadArchive(std::string path, const struct stat& st, zip_t* zip,
               std::vector<zipformat::CentralEntry> entries);
+  static std::unique_ptr<ReadArchive> OpenBytes(const std::string& path, const struct stat& st,
+                                                std::shared_ptr<const zipformat::ByteSource> bytes,
+                                                bool readFile);
   std::string path_;
   struct stat st_;
+  uint64_t pieceSet_ = 0;  // 0: a file
   zip_t* zip_;
   // The directory as our reader lists it, index for index with libzip's.
   std::vector<zipformat::CentralEntry> entries_;

@@ -34,7 +34,7 @@ void PutCentralHeader(std::vector<uint8_t>& out, const zipformat::CentralEntry& 
 
 }  // namespace
 
-zip_source_t* RebuiltDirectorySource(const std::string& path,
+zip_source_t* RebuiltDirectorySource(std::shared_ptr<const zipformat::ByteSource> bytes,
                                      const zipformat::CentralDirectory& recovered) {
   const auto& entries = recovered.entries;
   if (entries.size() > 0xFFFF || recovered.directoryStart >= kLimit) return nullptr;
@@ -57,7 +57,7 @@ zip_source_t* RebuiltDirectorySource(const std::string& path,
   Overlay overlay;
   overlay.end = recovered.directoryStart;
   overlay.inserts.push_back({recovered.directoryStart, std::move(tail)});
-  return OverlaySource(path, std::move(overlay), nullptr);
+  return OverlaySource(std::move(bytes), std::move(overlay), nullptr);
 }
 
 }  // namespace vorpa::zipit

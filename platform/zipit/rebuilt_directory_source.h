@@ -7,16 +7,16 @@
 
 #include <zip.h>
 
-#include <string>
+#include <memory>
 
+#include "platform/zipit/byte_source.h"
 #include "platform/zipit/zip_directory.h"
 
 namespace vorpa::zipit {
 
-// recovered: RecoverFromLocalHeaders of the file at path. nullptr when the
-// file cannot be opened, or a member would need zip64 fields (such an archive
-// stays unreadable).
-zip_source_t* RebuiltDirectorySource(const std::string& path,
+// recovered: RecoverFromLocalHeaders of bytes. nullptr when a member would
+// need zip64 fields (such an archive stays unreadable).
+zip_source_t* RebuiltDirectorySource(std::shared_ptr<const zipformat::ByteSource> bytes,
                                      const zipformat::CentralDirectory& recovered);
 
 }  // namespace vorpa::zipit

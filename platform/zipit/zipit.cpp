@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/zipit/block_deflater.h"
@@ -25,6 +26,7 @@
 #include "platform/zipit/member_names.h"
 #include "platform/zipit/member_source.h"
 #include "platform/zipit/pending_archive.h"
+#include "platform/zipit/piece_set_bytes.h"
 #include "platform/zipit/read_archive.h"
 
 namespace {
@@ -40,6 +42,11 @@ struct Engine {
   std::mutex mutex;
   std::unique_ptr<PendingArchive> pending;
   std::unique_ptr<ReadArchive> reading;
+  // The archive read in place from its pieces (SetPieceSet); set counts the
+  // registrations, so that a new list is never served from an older one.
+  std::string pieceSetName;
+  std::vector<vorpa::zipformat::ArchivePiece> pieceSet;
+  uint64_t pieceSetNumber = 0;
   bool commitFailed = false;
   int commitError = 0;  // the system's reason for the first failed commit
   vorpa::zipit::EngineResult lastFailure;
@@ -77,6 +84,12 @@ struct Engine {
 
   ReadArchive* ReadingFor(const std::string& path) {
     CommitPending();
+    if (!pieceSet.empty() && path == pieceSetName) {
+      if (!reading || !reading->MatchesPieces(path, pieceSetNumber)) {
+        reading = ReadArchive::OpenPieces(path, pieceSet, pieceSetNumber);
+      }
+      return reading.get();
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return nullptr;
     if (!reading || !reading->Matches(path, st)) reading = ReadArchive::Open(path, st);
@@ -299,6 +312,29 @@ ZIPIT_API int16_t SetArchiveWriter(const char* archive, ZipitWriteAtFn write, vo
   if (e.pending && e.pending->path() == archive) e.CommitPending();
   e.writerArchive = archive;
   e.writer = {write, context};
+  return Result(true);
+}
+}
+
+extern "C" {
+
+ZIPIT_API int16_t SetPieceSet(const char* archive, const ZipitPiece* pieces, int32_t count) {
+  if (archive == nullptr || count < 0 || (count > 0 && pieces == nullptr)) return 0;
+  const EngineCall call;
+  if (call.refused()) return 0;
+  Engine& e = engine();
+  std::vector<vorpa::zipformat::ArchivePiece> set;
+  for (int32_t i = 0; i < count; ++i) {
+    const ZipitPiece& piece = pieces[i];
+    if (piece.path == nullptr || piece.size > static_cast<uint64_t>(INT64_MAX)) return 0;
+    set.push_back({piece.path,
+                   {piece.device, piece.inode, static_cast<int64_t>(piece.size),
+                    piece.modifiedSeconds, piece.modifiedNanoseconds}});
+  }
+  e.reading.reset();
+  e.pieceSetName = archive;
+  e.pieceSet = std::move(set);
+  ++e.pieceSetNumber;
   return Result(true);
 }
 }

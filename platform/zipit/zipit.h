@@ -95,6 +95,29 @@ typedef int32_t (*ZipitWriteAtFn)(void* context, uint64_t offset, const void* da
 ZIPIT_API int16_t SetArchiveWriter(const char* archive, ZipitWriteAtFn write, void* context);
 }
 
+// Archives read in place from their pieces.
+extern "C" {
+
+// One piece of an archive cut into pieces, as it was when it was checked:
+// its size places the next piece, and a piece found otherwise when it is read
+// (another file, another size or time) is refused.
+struct ZipitPiece {
+  const char* path;
+  uint64_t size;
+  uint64_t device;
+  uint64_t inode;
+  int64_t modifiedSeconds;
+  int64_t modifiedNanoseconds;
+};
+
+// From now on ExtractFile on the archive named archive reads the
+// concatenation of the pieces, in their order, and no file of that name; the
+// engine keeps its own copy of the list. A count of 0 forgets the set. The
+// members a refused piece holds fail as kZipitDamaged. Answers 0 for a
+// missing name or a negative count.
+ZIPIT_API int16_t SetPieceSet(const char* archive, const ZipitPiece* pieces, int32_t count);
+}
+
 namespace vorpa::zipit {
 using AddFileFn = decltype(&AddFile);
 using AddFileAsFn = decltype(&AddFileAs);
@@ -105,6 +128,7 @@ using SetProgressHandlerFn = decltype(&SetProgressHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);
 using SetArchiveWriterFn = decltype(&SetArchiveWriter);
+using SetPieceSetFn = decltype(&SetPieceSet);
 // The versioned name: a later engine with another interface (libzipit.so.2) is
 // never taken for this one.
 inline constexpr const char* kLibraryName = "libzipit.so.1";

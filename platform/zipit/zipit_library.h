@@ -42,6 +42,8 @@ class ZipitLibrary {
   SetArchiveDurableFn SetArchiveDurable();
   LastFailureFn LastFailure();
   SetArchiveWriterFn SetArchiveWriter();
+  // Needed to read a piece set in place; throws EngineMissing as above.
+  SetPieceSetFn SetPieceSet() { return reinterpret_cast<SetPieceSetFn>(Symbol("SetPieceSet")); }
 
   const std::string& path() const { return path_; }
 

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "core/zip_progress.h"
 #include "join/piece_copy.h"
+#include "join/pro_joiner.h"
 #include "pieces/piece_set.h"
 #include "platform/files/posix_file.h"
 #include "split/packing.h"
@@ -180,6 +182,113 @@ TEST(KilledRuns, AKilledJoinLeavesNothing) {
   TestForm t;
   ASSERT_EQ(JoinPieces(t.form, dir / "out/src", pieces, nullptr), JoinOutcome::Joined);
   EXPECT_EQ(ReadBytes(dir / "out/src"), source);
+}
+
+// A packed set is extracted straight from its pieces: killed while it checks
+// the pieces or between its members, it leaves only whole members and never
+// the joined archive.
+TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "src");
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir / ("src/m" + std::to_string(i)));
+    WriteBytes(files.back(), Pattern(kPieceSize * 3 + 11, static_cast<uint32_t>(i)));
+  }
+  fs::create_directory(dir / "set");
+  {
+    TestForm t;
+    t.zip.SetFilename(dir / "src/m_kel");
+    ASSERT_EQ(t.zip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipStore), 4);
+    ASSERT_TRUE(SplitFiles(t.form, dir / "src/m_kel", kPieceSize, dir / "set", true));
+  }
+  const auto join = [&](KillingForm& t) {
+    t.form.CheckDest.checked = true;
+    return PegarVorpaPro(t.form, dir / "set/m_kel.000");
+  };
+  std::vector<std::string> setNames = Names(dir / "set");
+  int steps = 0;
+  {
+    fs::create_directory(dir / "trial");
+    for (const auto& name : setNames)
+      fs::copy_file(fs::path(dir / "set") / name, fs::path(dir / "trial") / name);
+    KillingForm trial(0);
+    trial.form.CheckDest.checked = true;
+    ASSERT_TRUE(PegarVorpaPro(trial.form, dir / "trial/m_kel.000"));
+    steps = static_cast<int>(trial.host.percents.size());
+  }
+  // Amid the check, as the first member starts, between members, at the last.
+  for (int killAt : {2, steps - 4, steps - 3, steps - 2, steps - 1}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] {
+      KillingForm t(killAt);
+      join(t);
+    }));
+    for (const auto& name : Names(dir / "set")) {
+      if (std::find(setNames.begin(), setNames.end(), name) != setNames.end()) continue;
+      ASSERT_TRUE(name.size() == 2 && name[0] == 'm') << name;
+      EXPECT_EQ(ReadBytes(fs::path(dir / "set") / name), ReadBytes(fs::path(dir / "src") / name))
+          << name;
+      fs::remove(fs::path(dir / "set") / name);
+    }
+  }
+}
+
+// Whether the process has a file open below folder.
+bool WritesBelow(pid_t process, const std::string& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Killed while a large member streams out of the pieces (caught with its
+// output open): no file is left, under its name or any other.
+TEST(KilledRuns, AKillAmidAStreamedMemberLeavesNothing) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directories(dir / "src");
+  fs::create_directories(dir / "set");
+  fs::create_directories(dir / "out");
+  WriteBytes(dir / "src/big", Pattern(48 << 20));
+  {
+    TestForm t;
+    t.zip.SetFilename(dir / "src/big_kel");
+    ASSERT_EQ(
+        t.zip.Add({dir / "src/big"}, vorpazip::zipDefault, false, false, false, vorpazip::zipStore),
+        1);
+    ASSERT_TRUE(SplitFiles(t.form, dir / "src/big_kel", 4 << 20, dir / "set", true));
+  }
+  const std::vector<std::string> set = Names(dir / "set");
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      TestForm t;
+      t.host.folders.push_back(dir / "out");
+      PegarVorpaPro(t.form, dir / "set/big_kel.000");
+      ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (WritesBelow(child, dir / "out")) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        caught = true;
+        break;
+      }
+    }
+    // A run that ended before it was caught left its whole member.
+    if (caught) {
+      EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+    }
+    for (const auto& name : Names(dir / "out")) fs::remove(fs::path(dir / "out") / name);
+  }
+  EXPECT_TRUE(caught) << "the extraction was never caught with its output open";
+  EXPECT_EQ(Names(dir / "set"), set);
 }
 
 TEST(KilledRuns, HiddenNamesLeftWhereFilesMustHaveNamesGoWithTheNextRun) {

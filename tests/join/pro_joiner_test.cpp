@@ -1,6 +1,10 @@
 #include "join/pro_joiner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/files/file_descriptor.h"
 #include "split/split_files.h"
 #include "split/split_jobs.h"
 #include "tests/join/join_fixture.h"
@@ -398,30 +403,52 @@ TEST(ProJoiner, DamagedSetIsToldBeforeAnyQuestion) {
 class PieceChangingHost : public ScriptedHost {
  public:
   std::string piece;
+  // Rewritten with its own length and another time, so that only its state
+  // tells; or removed; otherwise cut to ten other bytes.
+  bool sameLength = false;
+  bool remove = false;
   void ShowPercent(int16_t percent) override {
     ScriptedHost::ShowPercent(percent);
     if (percent == 100 && !piece.empty()) {
-      WriteBytes(piece, Pattern(10, 42));
+      if (remove) {
+        std::filesystem::remove(piece);
+      } else if (sameLength) {
+        WriteBytes(piece, ReadBytes(piece));
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+        ::utimensat(AT_FDCWD, piece.c_str(), times, 0);
+      } else {
+        WriteBytes(piece, Pattern(10, 42));
+      }
       piece.clear();
     }
   }
 };
 
+// An English form, results next to the pieces, whose host changes piece once
+// the check is done.
+struct PieceChangingForm {
+  PieceChangingForm(const std::string& piece, bool sameLength)
+      : form(host, settings, zip, TestForm::SysDir()) {
+    host.piece = piece;
+    host.sameLength = sameLength;
+    settings.Set("pro", "idioma", "ing");
+    form.SelectStartupLanguage();
+    form.CheckDest.checked = true;
+  }
+  PieceChangingHost host;
+  MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form;
+};
+
 TEST(ProJoiner, PieceChangedAfterTheCheckFailsTheCopy) {
   TempFolder folder;
   WriteProSet(folder / "a.txt", Pattern(30), 10);
-  PieceChangingHost host;
-  host.piece = folder / "a.txt.001";
-  MemorySettings settings;
-  settings.Set("pro", "idioma", "ing");
-  vorpazip::ZipUnzip zip;
-  Form1 form(host, settings, zip, TestForm::SysDir());
-  form.SelectStartupLanguage();
-  form.CheckDest.checked = true;
-  EXPECT_FALSE(PegarVorpaPro(form, folder / "a.txt.000"));
+  PieceChangingForm t(folder / "a.txt.001", false);
+  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
-  ASSERT_FALSE(host.boxes.empty());
-  EXPECT_EQ(host.boxes.front().text, "El archivo  001  tiene mal CRC !");
+  ASSERT_FALSE(t.host.boxes.empty());
+  EXPECT_EQ(t.host.boxes.front().text, "El archivo  001  tiene mal CRC !");
 }
 
 // ---- Progress within large pieces -----------------------------------------
@@ -536,22 +563,106 @@ bool ZipEngineInstalled() {
   return std::filesystem::exists(TestForm::SysDir() + "libzipit.so");
 }
 
-TEST(ProJoinerPacked, ExtractsTheArchiveAndRemovesIt) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
-  TempFolder source, pieces;
+// The names made in a folder while it is watched.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(fd_.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  std::set<std::string> Made() const {
+    std::set<std::string> names;
+    alignas(inotify_event) char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+      if (n <= 0) return names;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) names.insert(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+// A packed set as the program makes it: report.doc packed, cut into pieces of
+// 10000 bytes with their side file.
+Bytes MakePackedSet(const TempFolder& source, const TempFolder& pieces) {
   const Bytes data = Pattern(50000, 3);
   WriteBytes(source / "report.doc", data);
   TestForm t("ing");
   t.zip.SetFilename(source / "report.doc_kel");
   t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
-  ASSERT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+  EXPECT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+  return data;
+}
 
+// Verified or not, the set is extracted from its pieces: the joined archive
+// never appears, not even for a moment.
+TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  for (const bool sideFile : {true, false}) {
+    SCOPED_TRACE(sideFile);
+    TempFolder source, pieces;
+    const Bytes data = MakePackedSet(source, pieces);
+    if (!sideFile) std::filesystem::remove(pieces / "report.doc_kel.crc");
+    TestForm t("ing");
+    t.form.CheckDest.checked = true;
+    const FolderWatch watch(pieces.str());
+    ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+    EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
+    EXPECT_EQ(watch.Made().count("report.doc_kel"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
+    ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
+  }
+}
+
+// A piece gone after the check: the error the join ends with names it.
+TEST(ProJoinerPacked, APieceGoneAfterTheCheckIsNamed) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  MakePackedSet(source, pieces);
+  PieceChangingForm t(pieces / "report.doc_kel.001", false);
+  t.host.remove = true;
+  try {
+    PegarVorpaPro(t.form, pieces / "report.doc_kel.000");
+    ADD_FAILURE() << "no error";
+  } catch (const vorpazip::ComponentError& error) {
+    const std::string archive = pieces / "report.doc_kel";
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot read " + archive + ": " + archive + ".001: No such file or directory");
+  }
+  EXPECT_EQ(Names(pieces.str()).size(), 6u);  // the other pieces and the side file
+}
+
+// A file of the joined archive's name is the user's, and stays as it is.
+TEST(ProJoinerPacked, AFileUnderTheArchivesNameIsLeftAlone) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  const Bytes data = MakePackedSet(source, pieces);
+  WriteBytes(pieces / "report.doc_kel", Pattern(10));
+  TestForm t("ing");
   t.form.CheckDest.checked = true;
-  t.host.boxes.clear();
   ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
   EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
+  EXPECT_EQ(ReadBytes(pieces / "report.doc_kel"), Pattern(10));
+}
+
+// A piece written after the check, with the same length: it is named as a bad
+// piece and the join is called off, as when the check finds it.
+TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
+  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  TempFolder source, pieces;
+  MakePackedSet(source, pieces);
+  PieceChangingForm t(pieces / "report.doc_kel.001", true);
+  EXPECT_FALSE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+  EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc"));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
-  ExpectBoxes(t.host, {{" Work Done ! 1 File(s) extracted !", vbInformation, "  Norvane"}});
+  ExpectBoxes(t.host, {{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
+                       {" Something was wrong !\r\nThe process will be canceled ......", vbCritical,
+                        " Vorpa Pro 3"}});
 }
 
 // A packed set from a pack that kept two files of one name by their folders,

@@ -1,0 +1,26 @@
+#pragma once
+// What a file was at one moment: which file (device and inode), how long, and
+// when it was last written. A file whose state is unchanged still holds the
+// bytes that were read from it then.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorpa {
+
+struct FileState {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+// The state of the open file fd; nullopt when the system cannot tell.
+std::optional<FileState> StateOfOpenFile(int fd);
+// The state of the file path names (a link followed, as opening it would).
+std::optional<FileState> StateOfPath(const std::string& path);
+
+}  // namespace vorpa
