@@ -132,6 +132,23 @@ void MainWindow::Build() {
 
   BuildOptionsPanel(frame1);
   BuildWorkListArea(frame1);
+  ChainTabOrder();
+}
+
+// Tab walks the controls as they are seen, top to bottom and left to right;
+// the options panel stands where the main frame's buttons do. Hidden controls
+// drop out of the walk by themselves.
+void MainWindow::ChainTabOrder() {
+  const char* const order[] = {"cortar",      "pegar",     "pack",      "Cortauno",  "cortafolder",
+                               "cortavarios", "cierra",    "op138",     "op999",     "Txt999",
+                               "CheckPack",   "CheckSfx",  "CheckDest", "CboIdioma", "Lista1",
+                               "cortar_dos",  "morefiles", "moredirs",  "cancelar"};
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(name));
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void MainWindow::BuildMainFrame(QWidget* frame1) {
@@ -238,6 +255,11 @@ void MainWindow::Mirror() {
   fraMain_->setEnabled(form_.FraMainEnabled);
   frmOpc_->setEnabled(form_.FrmOpcEnabled);
   frmOpc_->move(frmOpc_->x(), Pixels(form_.FrmOpcTop));
+  // Parked, the options panel is out of sight but would still take the
+  // keyboard; shown, it covers the main frame, whose buttons then must not.
+  const bool optionsShown = form_.FrmOpcTop == FormState::kFraMainTop;
+  frmOpc_->setVisible(optionsShown);
+  fraMain_->setVisible(!optionsShown);
   fraMas_->setEnabled(form_.FraMasEnabled);
   fravarios_->setVisible(form_.WindowHeight == FormState::kExpandedHeight);
 

@@ -55,6 +55,7 @@ class MainWindow : public QWidget {
   void BuildSizeFrame(QWidget* frame1);
   void BuildOptionsPanel(QWidget* frame1);
   void BuildWorkListArea(QWidget* frame1);
+  void ChainTabOrder();
   QWidget* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
                   std::function<void()> onClick);
   QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top, int width,

@@ -145,6 +145,8 @@ TEST_F(Button, ALargerFontKeepsTheCaptionInPlaceUntilTheNextLayout) {
 
 TEST_F(Button, DisablingChangesNothingOfTheLook) {
   button->setIcon(*Picture::FromResource(QStringLiteral(":/buttons/pack.svg")));
+  // Without the focus, which a disabled button gives up, and its mark with it.
+  button->clearFocus();
   const QImage enabled = button->grab().toImage();
   button->setEnabled(false);
   EXPECT_FALSE(button->Enabled());

@@ -127,6 +127,7 @@ class WindowTest : public ::testing::Test {
     form.SelectStartupLanguage();
     form.ApplyCaptions();
     zip.SetAboutHook([this] { ++aboutBoxes; });
+    host.SetForm(&form);
     window = std::make_unique<MainWindow>(form);
     host.SetWindow(window.get());
     window->Start();
@@ -270,6 +271,42 @@ TEST_F(WindowTest, ClicksMoveThroughTheStates) {
   EXPECT_EQ(window->height(), 397);
   Click("cancelar");
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
+// Tab from the focused control round to it again: the names met on the way.
+std::vector<std::string> TabWalk(QWidget* window) {
+  std::vector<std::string> walk;
+  QWidget* first = QApplication::focusWidget();
+  for (int step = 0; step < 40; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == first || !now || now->window() != window) break;
+    walk.push_back(now->objectName().toStdString());
+  }
+  return walk;
+}
+
+TEST_F(WindowTest, TabWalksOnlyWhatIsSeenInTheOrderItIsSeen) {
+  using Names = std::vector<std::string>;
+  // From the size box, where the start leaves the focus.
+  EXPECT_EQ(TabWalk(window.get()),
+            (Names{"CheckPack", "CheckDest", "CboIdioma", "cortar", "pegar", "pack", "op138"}));
+  EXPECT_FALSE(Find("Frm_opc")->isVisible());
+
+  Click("cortar");
+  Find("Txt999")->setFocus();
+  EXPECT_EQ(TabWalk(window.get()), (Names{"CheckPack", "CheckDest", "CboIdioma", "Cortauno",
+                                          "cortafolder", "cortavarios", "cierra", "op138"}));
+
+  Click("cortavarios");
+  Find("Txt999")->setFocus();
+  EXPECT_EQ(TabWalk(window.get()), (Names{"CheckDest", "CboIdioma", "Lista1", "cortar_dos",
+                                          "morefiles", "moredirs", "cancelar", "op138"}));
+  // The keys that once reached the parked panel's buttons press nothing now.
+  Click("cancelar");
+  Find("Txt999")->setFocus();
+  for (int k = 0; k < 4; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget()->objectName(), QString("Cortauno"));
 }
 
 TEST_F(WindowTest, SizeBoxTakesOnlyWhatASizeCanHold) {
