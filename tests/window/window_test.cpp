@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -30,6 +32,7 @@
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
+#include "join/join_dispatcher.h"
 #include "progressbar/progress_bar.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_application.h"
@@ -367,6 +370,88 @@ TEST_F(WindowTest, PickingALanguageSwitchesEveryCaption) {
   EXPECT_EQ(Caption("FraSize"), QString::fromUtf8("Tamaño"));
 }
 
+// The words on a dialog's buttons, without their shortcut marks.
+QString Words(QWidget* dialog, std::initializer_list<QDialogButtonBox::StandardButton> which) {
+  QStringList words;
+  auto* box = dialog->findChild<QDialogButtonBox*>();
+  for (auto button : which) words << box->button(button)->text().remove('&');
+  return words.join('/');
+}
+
+TEST_F(WindowTest, QuestionsAndChoosersSpeakThePickedLanguageAndEscapeLeaves) {
+  struct Case {
+    int entry;             // in the language selector
+    const char* question;  // Yes/No of "no folder chosen: cancel?"
+    const char* chooser;   // Cancel of the folder chooser: Qt's own word
+  };
+  const Case cases[] = {
+      {1, "Sim/Não", "Cancelar"},
+      {3, "Si/Non", "Cancel"},  // Qt has no Galician: its English, never Spanish
+      {2, "Yes/No", "Cancel"},
+      {0, "Sí/No", "Cancelar"},
+  };
+  auto* languages = Find<QComboBox>("CboIdioma");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    languages->setCurrentIndex(c.entry);
+    emit languages->activated(c.entry);
+    DialogScript script;
+    QString chooser, question;
+    script.Then([&](QWidget* dialog) {
+      chooser = Words(dialog, {QDialogButtonBox::Cancel});
+      QMetaObject::invokeMethod(dialog, "reject");
+    });
+    script.Then([&](QWidget* dialog) {
+      question = Words(dialog, {QDialogButtonBox::Yes, QDialogButtonBox::No});
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    // Reached only when Escape answered No and the chooser came back.
+    script.Then(DialogScript::Choose(dir.str(), true));
+    EXPECT_EQ(form.qdir(), "");
+    EXPECT_EQ(question, QString::fromUtf8(c.question));
+    EXPECT_EQ(chooser, QString::fromUtf8(c.chooser));
+  }
+}
+
+TEST_F(WindowTest, ChoosersStartInTheFolderLastUsedAndNameEachPatternOnce) {
+  fs::create_directories(dir / "sub");
+  testing::WriteText(dir / "sub/a.000", "x");
+  fs::create_directories(dir / "other");
+  auto shows = [](QWidget* dialog) {
+    return qobject_cast<QFileDialog*>(dialog)->directory().absolutePath().toStdString();
+  };
+  std::string shown, filter;
+  DialogScript script;
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    filter =
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->itemText(0).toStdString();
+    DialogScript::Choose(dir / "sub/a.000")(dialog);
+  });
+  EXPECT_TRUE(host.OpenFileDialog(kJoinFilter, "join"));
+  EXPECT_EQ(shown, QDir::homePath().toStdString());  // not the folder the program started in
+  EXPECT_EQ(filter, "Vorpa Pro [*.000]");
+
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    DialogScript::Choose(dir / "other", true)(dialog);
+  });
+  EXPECT_TRUE(host.BrowseForFolder("folder"));
+  EXPECT_EQ(shown, dir / "sub");
+  EXPECT_EQ(settings.Get("window", "folder"), dir / "other");
+
+  // A new run, which finds the folder in the settings.
+  WindowHost next;
+  next.SetForm(&form);
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  EXPECT_FALSE(next.OpenFileDialog("*.*|*.*", "file"));
+  EXPECT_EQ(shown, dir / "other");
+  EXPECT_TRUE(script.Done());
+}
+
 TEST_F(WindowTest, ProgressAbove100ShowsFull) {
   double percent = 150;
   form.DrawPercent(percent);
@@ -622,7 +707,7 @@ TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
   Click("cortar_dos");
   EXPECT_TRUE(script.Done());
   ASSERT_EQ(script.boxes.size(), 1u);
-  EXPECT_TRUE(script.boxes[0].contains(QString::fromStdString(dir / "REPORT.DOC.ZIP").toUpper()))
+  EXPECT_TRUE(script.boxes[0].contains(QString::fromStdString(dir / "report.doc.zip")))
       << script.boxes[0].toStdString();
   EXPECT_TRUE(fs::exists(dir / "report.doc.zip"));
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
