@@ -12,8 +12,11 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <cmath>
+#include <iterator>
 
 #include "core/catalogue.h"
 #include "core/job_outcome.h"
@@ -56,6 +59,28 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const Q
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(geometry);
   return box;
+}
+
+// The selector's entry of a language.
+int LanguageIndex(const std::string& code) {
+  const auto& languages = Languages();
+  for (int index = 0; index < static_cast<int>(std::size(languages)); ++index) {
+    if (code == languages[index].code) return index;
+  }
+  return 0;
+}
+
+// A small button in a frame's top right corner, inside the frame's line
+// whatever the style draws it with.
+void PlaceInCorner(QGroupBox* frame, QWidget* button) {
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect line =
+      frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+  constexpr int kClearance = 2;
+  button->move(line.right() - kClearance - button->width() + 1, line.top() + kClearance);
 }
 
 void Mirror(QCheckBox* box, const CheckBoxState& state) {
@@ -116,9 +141,7 @@ void MainWindow::Build() {
   cboIdioma_ = new QComboBox(frame1);
   cboIdioma_->setObjectName(QStringLiteral("CboIdioma"));
   cboIdioma_->setGeometry(Twips(3255, 1365, 1800, 315));
-  // A drop-down combo: its text may show a name that is not in the list.
-  cboIdioma_->setEditable(true);
-  cboIdioma_->setInsertPolicy(QComboBox::NoInsert);
+  // A plain list: a typed name would be a language the program does not have.
   for (const Language& language : Languages())
     cboIdioma_->addItem(QString::fromLatin1(language.listName));
   connect(cboIdioma_, &QComboBox::activated, this, [this](int index) {
@@ -195,7 +218,8 @@ void MainWindow::BuildOptionsPanel(QWidget* frame1) {
   Button(frmOpc_, "cortafolder", 1100, 250, 795, 645,
          [this] { RunJob([this] { cortafolder_Click(form_); }); });
   Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
-  Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); });
+  PlaceInCorner(frmOpc_,
+                Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); }));
   Label(frmOpc_, "cortafile", "Archivo ", 200, 880, 795);
   Label(frmOpc_, "cortadir", "Carpeta", 1100, 880, 795);
   Label(frmOpc_, "cortamas", "Varios", 2000, 880, 795);
@@ -275,7 +299,7 @@ void MainWindow::Mirror() {
   vorpa::Mirror(checkPack_, form_.CheckPack);
   vorpa::Mirror(checkSfx_, form_.CheckSfx);
   vorpa::Mirror(checkDest_, form_.CheckDest);
-  cboIdioma_->setEditText(Q(form_.CboIdioma));
+  cboIdioma_->setCurrentIndex(LanguageIndex(form_.LanguageCode));
 
   lista1_->setEnabled(form_.Lista1Enabled);
   MirrorList();

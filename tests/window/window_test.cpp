@@ -21,6 +21,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -223,17 +225,27 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(window->size(), QSize(352, 174));  // 5370 × 2985 twips less the window frame
   const std::pair<const char*, QRect> places[] = {
-      {"Frame1", {3, 0, 345, 386}},      {"Fra_main", {7, 8, 207, 78}},
-      {"cortar", {13, 15, 55, 40}},      {"pegar", {77, 15, 54, 40}},
-      {"pack", {140, 15, 55, 40}},       {"FraSize", {217, 8, 120, 78}},
-      {"Txt999", {35, 50, 50, 19}},      {"CheckPack", {8, 94, 71, 15}},
-      {"CheckDest", {91, 94, 106, 15}},  {"CboIdioma", {217, 91, 120, 21}},
-      {"barra2", {8, 123, 329, 30}},     {"Frm_opc", {7, 490, 207, 78}},
-      {"cierra", {189, 7, 17, 17}},      {"Cortauno", {13, 17, 53, 43}},
-      {"Fravarios", {5, 165, 330, 213}}, {"Lista1", {7, 14, 238, 134}},
-      {"Fra_mas", {252, 8, 71, 198}},    {"cortar_dos", {7, 13, 44, 40}},
+      {"Frame1", {3, 0, 345, 386}},     {"Fra_main", {7, 8, 207, 78}},
+      {"cortar", {13, 15, 55, 40}},     {"pegar", {77, 15, 54, 40}},
+      {"pack", {140, 15, 55, 40}},      {"FraSize", {217, 8, 120, 78}},
+      {"Txt999", {35, 50, 50, 19}},     {"CheckPack", {8, 94, 71, 15}},
+      {"CheckDest", {91, 94, 106, 15}}, {"CboIdioma", {217, 91, 120, 21}},
+      {"barra2", {8, 123, 329, 30}},    {"Frm_opc", {7, 490, 207, 78}},
+      {"Cortauno", {13, 17, 53, 43}},   {"Fravarios", {5, 165, 330, 213}},
+      {"Lista1", {7, 14, 238, 134}},    {"Fra_mas", {252, 8, 71, 198}},
+      {"cortar_dos", {7, 13, 44, 40}},
   };
   for (const auto& [name, place] : places) EXPECT_EQ(Geometry(name), place) << name;
+  // The options panel's close button sits inside the panel's line, clear of it.
+  auto* panel = Find<QGroupBox>("Frm_opc");
+  QStyleOptionGroupBox option;
+  option.initFrom(panel);
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  const QRect line =
+      panel->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, panel);
+  EXPECT_TRUE(line.adjusted(2, 2, -2, -2).contains(Geometry("cierra")))
+      << line.top() << " " << line.right() << " " << Geometry("cierra").top();
+  EXPECT_EQ(Geometry("cierra").size(), QSize(17, 17));
   // Compact at start: custom size chosen, its box focused and selected.
   EXPECT_TRUE(Find<QAbstractButton>("op999")->isChecked());
   EXPECT_TRUE(Find("Txt999")->hasFocus());
@@ -353,6 +365,7 @@ TEST_F(WindowTest, SizeBoxTakesOnlyWhatASizeCanHold) {
 TEST_F(WindowTest, PickingALanguageSwitchesEveryCaption) {
   auto* languages = Find<QComboBox>("CboIdioma");
   EXPECT_EQ(languages->currentText(), QString("Castellano"));
+  EXPECT_FALSE(languages->isEditable());  // no room for a language we do not have
   languages->setCurrentIndex(2);
   emit languages->activated(2);
   EXPECT_EQ(settings.Get("pro", "idioma"), "ing");
