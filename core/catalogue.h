@@ -23,6 +23,10 @@ inline constexpr int Yes = 1;
 inline constexpr int No = 2;
 inline constexpr int Ok = 3;
 inline constexpr int Cancel = 4;
+// The names a screen reader gives the controls that show no text.
+inline constexpr int Close = 5;     // the options panel's ×
+inline constexpr int Start = 6;     // the go button under the work list
+inline constexpr int Progress = 7;  // the bar
 }  // namespace window_text
 
 struct Language {

@@ -306,6 +306,7 @@ void MainWindow::Mirror() {
   lblCuantos_->setText(Q(form_.lbl_cuantos));
   lblSize_->setText(Q(form_.lbl_size));
   for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
+  NameControls();
   if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
 
   if (form_.WindowMinimised && !isMinimized()) {
@@ -340,6 +341,26 @@ void MainWindow::ApplyCaption(const FormState::Caption& caption) {
     box->setText(text);
   } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
     frame->setTitle(text);
+  }
+}
+
+// The buttons show icons, with their words in labels beside them: a screen
+// reader takes those words as the buttons' names.
+void MainWindow::NameControls() {
+  static constexpr std::pair<const char*, const char*> kLabelled[] = {
+      {"cortar", "lblcortar"},        {"pegar", "lblpegar"},        {"pack", "lblpack"},
+      {"Cortauno", "cortafile"},      {"cortafolder", "cortadir"},  {"cortavarios", "cortamas"},
+      {"morefiles", "lbl_morefiles"}, {"moredirs", "lbl_moredirs"}, {"cancelar", "lbl_cancelar"},
+  };
+  for (const auto& [button, label] : kLabelled) {
+    findChild<QWidget*>(QString::fromLatin1(button))
+        ->setAccessibleName(findChild<QLabel*>(QString::fromLatin1(label))->text().trimmed());
+  }
+  const std::pair<const char*, int> kUnlabelled[] = {{"cierra", window_text::Close},
+                                                     {"cortar_dos", window_text::Start},
+                                                     {"barra2", window_text::Progress}};
+  for (const auto& [control, text] : kUnlabelled) {
+    findChild<QWidget*>(QString::fromLatin1(control))->setAccessibleName(Q(form_.WindowText(text)));
   }
 }
 

@@ -65,6 +65,7 @@ class MainWindow : public QWidget {
   // Drops of files and folders from a file manager onto the work list.
   bool ListEvent(QEvent* event);
   void ApplyCaption(const FormState::Caption& caption);
+  void NameControls();
   void Centre();
   void ShowHelp();
 

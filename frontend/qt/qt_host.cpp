@@ -57,7 +57,7 @@ void Name(QMessageBox& box, QMessageBox::StandardButton which, const QString& wo
 }  // namespace
 
 QString QtHost::Word(int k) const {
-  return form_ ? Q(CatalogueText(WindowTextId(form_->LanguageBase, k))) : QString();
+  return form_ ? Q(form_->WindowText(k)) : QString();
 }
 
 void QtHost::FollowLanguage() {

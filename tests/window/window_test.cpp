@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -463,6 +464,45 @@ TEST_F(WindowTest, ChoosersStartInTheFolderLastUsedAndNameEachPatternOnce) {
   EXPECT_FALSE(next.OpenFileDialog("*.*|*.*", "file"));
   EXPECT_EQ(shown, dir / "other");
   EXPECT_TRUE(script.Done());
+}
+
+TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent) {
+  auto reader = [this](const char* name) {
+    return QAccessible::queryAccessibleInterface(Find(name));
+  };
+  QAccessibleInterface* split = reader("cortar");
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->role(), QAccessible::Button);
+  const std::pair<const char*, const char*> spanish[] = {{"cortar", "Cortar"},
+                                                         {"cancelar", "Cancelar"},
+                                                         {"cierra", "Cerrar"},
+                                                         {"cortar_dos", "Comenzar"}};
+  for (const auto& [control, name] : spanish)
+    EXPECT_EQ(reader(control)->text(QAccessible::Name), QString::fromUtf8(name)) << control;
+  form.CboIdioma = "English";
+  form.CboIdioma_Click();
+  EXPECT_EQ(split->text(QAccessible::Name), QString("Split"));
+
+  Find("cortar")->setFocus();
+  EXPECT_TRUE(split->state().focused);
+  EXPECT_FALSE(split->state().disabled);
+  Click("pack");  // the main frame is disabled while the pack job is prepared
+  EXPECT_TRUE(split->state().disabled);
+  Click("cancelar");
+  // The press action clicks as Space would.
+  ASSERT_NE(split->actionInterface(), nullptr);
+  split->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(Find("Frm_opc")->isVisible());
+
+  QAccessibleInterface* bar = reader("barra2");
+  EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), QString("Progress"));
+  double percent = 42;
+  form.DrawPercent(percent);
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
+  EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+  EXPECT_EQ(bar->text(QAccessible::Value), QString("42%"));
 }
 
 TEST_F(WindowTest, ProgressAbove100ShowsFull) {

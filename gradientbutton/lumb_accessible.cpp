@@ -1,0 +1,54 @@
+#include "gradientbutton/lumb_accessible.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include "gradientbutton/lumb.h"
+
+namespace lumabutton {
+namespace {
+
+class LumbAccessible : public QAccessibleWidget {
+ public:
+  explicit LumbAccessible(lumb* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+    const auto* button = static_cast<const lumb*>(widget());
+    // A name the container gave wins: the label it shows under an icon-only button.
+    if (!button->accessibleName().isEmpty()) return button->accessibleName();
+    if (!button->Caption().isEmpty()) return button->Caption();
+    return button->ToolTipText();
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+
+  // As Space on the focused button: Click, once.
+  void doAction(const QString& action) override {
+    if (action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    if (auto* button = static_cast<lumb*>(widget()); button->isEnabled()) emit button->Click();
+  }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className != QLatin1String(lumb::staticMetaObject.className())) return nullptr;
+  auto* button = qobject_cast<lumb*>(object);
+  return button ? new LumbAccessible(button) : nullptr;
+}
+
+}  // namespace
+
+void InstallLumbAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace lumabutton
