@@ -385,13 +385,14 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   // stay behind for the next job.
   goButton_->setEnabled(false);
   ++jobDepth_;
+  // An answer that ends a command-line run at once (no name for the pieces)
+  // only cancels the job here: the window comes back as it was, list and all.
+  const FormState before = form_;
   try {
     job();
   } catch (const EndAtOnce&) {
-    // The job ends the program without the normal quit (no about box).
-    --jobDepth_;
-    QCoreApplication::exit(1);
-    return;
+    static_cast<FormState&>(form_) = before;
+    Mirror();
   }
   --jobDepth_;
   if (jobDepth_ == 0) goButton_->setEnabled(true);

@@ -609,18 +609,36 @@ TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
   EXPECT_EQ(aboutBoxes, 1);
 }
 
-TEST_F(WindowTest, AJobThatEndsTheProgramEndsItWithoutTheAboutBox) {
-  // Several files to pack and cut, and no name given for them.
-  form.Lista1 = {dir / "a", dir / "b"};
+TEST_F(WindowTest, NoNameForSeveralFilesCancelsTheJobAndKeepsTheWindowAndItsList) {
+  const std::vector<std::string> listed = {dir / "a", dir / "b"};
+  const std::pair<const char*, DialogScript::Step> answers[] = {
+      {"Cancel", [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); }},
+      {"Escape", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+      {"an empty OK",
+       [](QWidget* dialog) {
+         qobject_cast<QInputDialog*>(dialog)->setTextValue(QString());
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+  };
   Click("cortar");
   Click("cortavarios");
-  DialogScript script;
-  script.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
-  QTimer::singleShot(0, [this] { Click("cortar_dos"); });
-  EXPECT_EQ(QApplication::exec(), 1);
-  EXPECT_TRUE(script.Done());
-  EXPECT_FALSE(window->JobRunning());
-  EXPECT_EQ(aboutBoxes, 0);
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    form.Lista1 = listed;
+    window->Mirror();
+    DialogScript script;
+    script.Then(answer);
+    Click("cortar_dos");
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->JobRunning());
+    EXPECT_EQ(aboutBoxes, 0);
+    EXPECT_EQ(Shown(), listed);
+    EXPECT_EQ(window->height(), 397);
+    EXPECT_TRUE(Find("Fra_mas")->isEnabled());
+    EXPECT_TRUE(Find("Lista1")->isEnabled());
+    EXPECT_TRUE(Find("cortar_dos")->isEnabled());
+  }
 }
 
 TEST_F(WindowTest, DropsFillTheListOnceAndDeleteTakesTheSelectedEntry) {
