@@ -10,7 +10,8 @@ namespace vorpa {
 // The text with this identifier; empty text for an unknown identifier.
 const std::string& CatalogueText(int id);
 
-// The window's own texts (its dialogs' buttons and notes) are a second block:
+// The window's own texts (its dialogs' buttons, its notes, the messages added
+// for outcomes that once went untold) are a second block:
 // text k (1..999) has the identifier 10 × language base + k (1001.. Spanish,
 // 2001.. Portuguese, 3001.. English, 4001.. Galician), on the catalogue's row
 // 1000 + k. The first block's numbers, base + n, stop below the next base.
@@ -27,6 +28,9 @@ inline constexpr int Cancel = 4;
 inline constexpr int Close = 5;     // the options panel's ×
 inline constexpr int Start = 6;     // the go button under the work list
 inline constexpr int Progress = 7;  // the bar
+// What the program once left unsaid.
+inline constexpr int NotJoinable = 8;     // Join on a file of no known ending
+inline constexpr int ClosesAfterJob = 9;  // the title's note after a close during a job
 }  // namespace window_text
 
 struct Language {

@@ -395,14 +395,24 @@ void MainWindow::RunJob(const std::function<void()>& job) {
     Mirror();
   }
   --jobDepth_;
-  if (jobDepth_ == 0) goButton_->setEnabled(true);
+  if (jobDepth_ > 0) return;
+  goButton_->setEnabled(true);
+  // However the job ended (done, refused, failed, cancelled), the bar goes
+  // back to rest: left full, it would claim a success that may not be.
+  if (form_.BarPercent != 0) {
+    form_.BarPercent = 0;
+    Mirror();
+  }
   // A close asked for while the job ran is carried out now that it is over.
-  if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+  if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (JobRunning()) {
     closeRequested_ = true;
+    // The job cannot stop halfway: the title says the close is not forgotten.
+    setWindowTitle(QString::fromLatin1(kWindowTitle) + QStringLiteral(" - ") +
+                   Q(form_.WindowText(window_text::ClosesAfterJob)));
     event->ignore();
     return;
   }

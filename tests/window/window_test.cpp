@@ -591,13 +591,18 @@ TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
 }
 
-TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
+TEST_F(WindowTest, CloseDuringAJobSaysItWaitsForTheEndAndTheBarComesBackToRest) {
   DialogScript script;
   bool openDuringJob = false;
   script.Then([&](QWidget* dialog) {
     window->close();
     QApplication::processEvents();
-    openDuringJob = window->isVisible() && window->JobRunning() && aboutBoxes == 0;
+    openDuringJob =
+        window->isVisible() && window->JobRunning() && aboutBoxes == 0 &&
+        window->windowTitle().endsWith(QString::fromUtf8("se cerrará al terminar el trabajo"));
+    // Whatever the bar showed when the job ended, it is back at rest after.
+    double full = 100;
+    form.DrawPercent(full);
     qobject_cast<QFileDialog*>(dialog)->reject();
   });
   Click("cortar");
@@ -607,6 +612,7 @@ TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(form.WindowMinimised);
   EXPECT_EQ(aboutBoxes, 1);
+  EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 0);
 }
 
 TEST_F(WindowTest, NoNameForSeveralFilesCancelsTheJobAndKeepsTheWindowAndItsList) {
