@@ -31,6 +31,7 @@ inline constexpr int Progress = 7;  // the bar
 // What the program once left unsaid.
 inline constexpr int NotJoinable = 8;     // Join on a file of no known ending
 inline constexpr int ClosesAfterJob = 9;  // the title's note after a close during a job
+inline constexpr int BeyondLargest = 10;  // a custom piece size of 2048 MB or more
 }  // namespace window_text
 
 struct Language {
