@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include "gradientbutton/accessible_factory.h"
 #include "gradientbutton/lumb.h"
 
 namespace lumabutton {
@@ -35,20 +36,10 @@ class LumbAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className != QLatin1String(lumb::staticMetaObject.className())) return nullptr;
-  auto* button = qobject_cast<lumb*>(object);
-  return button ? new LumbAccessible(button) : nullptr;
-}
-
 }  // namespace
 
 void InstallLumbAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactory<lumb, LumbAccessible>();
 }
 
 }  // namespace lumabutton

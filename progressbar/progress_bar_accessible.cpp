@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+#include "gradientbutton/accessible_factory.h"
 #include "progressbar/progress_bar.h"
 
 namespace vorpa {
@@ -33,20 +34,10 @@ class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueI
   const ProgressBar* Bar() const { return static_cast<const ProgressBar*>(object()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className != QLatin1String(ProgressBar::staticMetaObject.className())) return nullptr;
-  auto* bar = qobject_cast<ProgressBar*>(object);
-  return bar ? new ProgressBarAccessible(bar) : nullptr;
-}
-
 }  // namespace
 
 void InstallProgressBarAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
+  lumabutton::InstallAccessibleFactory<ProgressBar, ProgressBarAccessible>();
 }
 
 void AnnouncePercent(ProgressBar* bar) {
