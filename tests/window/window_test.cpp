@@ -427,6 +427,18 @@ TEST_F(WindowTest, QuestionsAndChoosersSpeakThePickedLanguageAndEscapeLeaves) {
   }
 }
 
+TEST_F(WindowTest, AYesNoBoxAnswersItsButtonsAndLeavingItIsNoAnswer) {
+  DialogScript script;
+  script.Then(script.Press(QMessageBox::Yes));
+  script.Then(script.Press(QMessageBox::No));
+  script.Then([](QWidget* dialog) { dialog->close(); });  // the title bar's close button
+  for (const std::optional<BoxAnswer> expected :
+       {std::optional(BoxAnswer::Yes), std::optional(BoxAnswer::No), std::optional<BoxAnswer>()}) {
+    EXPECT_EQ(host.MsgBox("Go on?", vbYesNoQuestion, "title"), expected);
+  }
+  EXPECT_TRUE(script.Done());
+}
+
 TEST_F(WindowTest, ChoosersStartInTheFolderLastUsedAndNameEachPatternOnce) {
   fs::create_directories(dir / "sub");
   testing::WriteText(dir / "sub/a.000", "x");
