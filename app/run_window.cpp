@@ -51,6 +51,7 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   QApplication::setApplicationName(QStringLiteral("vorpapro"));
   WindowHost host;
   Session session(host);
+  host.SetForm(&session.form);
   session.vbZip.SetAboutHook([] { vorpazip::ShowAboutBox(); });
   // The shortcut timer ticks from the start, also while a command-line job
   // yields to the event loop.

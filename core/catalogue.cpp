@@ -11,7 +11,8 @@ namespace vorpa {
 namespace {
 
 // Rows of "n<TAB>esp<TAB>por<TAB>ing<TAB>gal" after one header line; cells
-// keep their leading and trailing spaces.
+// keep their leading and trailing spaces. Rows from 1000 on are the window's
+// own texts.
 std::map<int, std::string> ParseCatalogue() {
   std::map<int, std::string> texts;
   std::istringstream in(
@@ -24,17 +25,17 @@ std::map<int, std::string> ParseCatalogue() {
     std::getline(row, cell, '\t');
     const int n = std::stoi(cell);
     for (int base = 100; base <= 400 && std::getline(row, cell, '\t'); base += 100) {
-      texts[base + n] = cell;
+      texts[n < kWindowTextRows ? base + n : WindowTextId(base, n - kWindowTextRows)] = cell;
     }
   }
   return texts;
 }
 
 constexpr Language kLanguages[4] = {
-    {"esp", 100, "Castellano", "Castellano"},
-    {"por", 200, "Portugues", "Portuguese"},
-    {"ing", 300, "English", "English"},
-    {"gal", 400, "Galego", "Galego"},
+    {"esp", 100, "Castellano", "Castellano", "es"},
+    {"por", 200, "Portugues", "Portuguese", "pt_BR"},
+    {"ing", 300, "English", "English", "en"},
+    {"gal", 400, "Galego", "Galego", "gl"},
 };
 
 }  // namespace

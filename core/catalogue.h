@@ -10,11 +10,36 @@ namespace vorpa {
 // The text with this identifier; empty text for an unknown identifier.
 const std::string& CatalogueText(int id);
 
+// The window's own texts (its dialogs' buttons, its notes, the messages added
+// for outcomes that once went untold) are a second block:
+// text k (1..999) has the identifier 10 × language base + k (1001.. Spanish,
+// 2001.. Portuguese, 3001.. English, 4001.. Galician), on the catalogue's row
+// 1000 + k. The first block's numbers, base + n, stop below the next base.
+inline constexpr int kWindowTextRows = 1000;
+constexpr int WindowTextId(int languageBase, int k) {
+  return languageBase * 10 + k;
+}
+namespace window_text {
+inline constexpr int Yes = 1;
+inline constexpr int No = 2;
+inline constexpr int Ok = 3;
+inline constexpr int Cancel = 4;
+// The names a screen reader gives the controls that show no text.
+inline constexpr int Close = 5;     // the options panel's ×
+inline constexpr int Start = 6;     // the go button under the work list
+inline constexpr int Progress = 7;  // the bar
+// What the program once left unsaid.
+inline constexpr int NotJoinable = 8;     // Join on a file of no known ending
+inline constexpr int ClosesAfterJob = 9;  // the title's note after a close during a job
+inline constexpr int BeyondLargest = 10;  // a custom piece size of 2048 MB or more
+}  // namespace window_text
+
 struct Language {
   const char* code;          // "esp", "por", "ing", "gal"
   int base;                  // 100, 200, 300, 400
   const char* listName;      // the selector's list entry
   const char* startupShown;  // what the selector shows after start-up
+  const char* locale;        // the language's locale name, for other libraries' texts
 };
 
 // The four languages in selector order.

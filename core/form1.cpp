@@ -35,6 +35,10 @@ std::string Form1::LoadMessage(int n) const {
   return CatalogueText(LanguageBase + n);
 }
 
+std::string Form1::WindowText(int k) const {
+  return CatalogueText(WindowTextId(LanguageBase, k));
+}
+
 void Form1::DrawPercent(double& percent) {
   if (percent > 100) percent = 100;
   double shown = std::nearbyint(percent);

@@ -103,6 +103,8 @@ class Form1 : public FormState {
 
   // Catalogue entry LanguageBase + n.
   std::string LoadMessage(int n) const;
+  // The window's own text k (window_text) in the current language.
+  std::string WindowText(int k) const;
 
   // Values above 100 show as 100, and the caller's variable is clamped too.
   void DrawPercent(double& percent);

@@ -12,8 +12,9 @@ struct JobOutcome {
 };
 
 // Thrown where an answer deep inside a split job ends the whole program at once
-// (an unusable piece size, no archive name); the job's runner catches it and
-// ends with status 1. Those jobs report only true or false to the window.
+// (an unusable piece size, no archive name); the command-line runner catches
+// it and ends with status 1, the window takes it as the job cancelled. Those
+// jobs report only true or false to the window.
 struct EndAtOnce {};
 
 }  // namespace vorpa

@@ -25,11 +25,6 @@ std::string ToLower(std::string text) {
   return text;
 }
 
-std::string ToUpper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string ShortNumberText(double value) {
   char text[64];
   if (value >= 100) {

@@ -10,7 +10,6 @@ namespace vorpa {
 std::string TrimAtNull(const std::string& text);
 std::string Trim(const std::string& text);
 std::string ToLower(std::string text);
-std::string ToUpper(std::string text);
 
 // Three significant digits and a unit: "512 bytes", "0.98 KB", "1.00 MB".
 std::string SizeText(int64_t bytes);

@@ -77,20 +77,16 @@ class Gathering {
   int64_t bytes_;
 };
 
-// The entries already listed, as a list's duplicate check compares them: a
-// set instead of a scan of the whole list for every new path.
+// The entries already listed: a set instead of a scan of the whole list for
+// every new path. Names are compared exactly, as the file system tells files
+// apart: Case.TXT and case.txt are two files, and two entries.
 class Listed {
  public:
-  Listed(const std::vector<std::string>& list, bool anyCase) : anyCase_(anyCase) {
-    for (const std::string& entry : list) keys_.insert(Key(entry));
-  }
+  explicit Listed(const std::vector<std::string>& list) : keys_(list.begin(), list.end()) {}
   // true when path was not listed yet; it is listed from now on.
-  bool Add(const std::string& path) { return keys_.insert(Key(path)).second; }
+  bool Add(const std::string& path) { return keys_.insert(path).second; }
 
  private:
-  std::string Key(const std::string& path) const { return anyCase_ ? ToLower(path) : path; }
-
-  bool anyCase_;
   std::unordered_set<std::string> keys_;
 };
 
@@ -151,7 +147,7 @@ void AddFolderTree(Form1& form, const std::string& folder, bool check) {
   FolderWalk walk;
   walk.AddRoot(folder);
   if (check) {
-    Listed listed(form.Lista1, false);
+    Listed listed(form.Lista1);
     Gather(form, gathering, walk, &listed);
   } else {
     Gather(form, gathering, walk, nullptr);
@@ -160,8 +156,8 @@ void AddFolderTree(Form1& form, const std::string& folder, bool check) {
 
 void Lista1_OLEDragDrop(Form1& form, const std::vector<std::string>& paths) {
   Gathering gathering(form);
-  Listed files(form.Lista1, true);
-  Listed folders(form.Lista2, true);
+  Listed files(form.Lista1);
+  Listed folders(form.Lista2);
   for (const std::string& path : paths) {
     const int attributes = FileAttributes(path);
     if (attributes < 0) continue;

@@ -28,8 +28,8 @@ void moredirs_Click(Form1& form);
 void AddFolderTree(Form1& form, const std::string& folder, bool check);
 
 // Files and folders dropped on the list, in their order. A file is appended,
-// and a folder's whole tree, unless the path is already listed in any letter
-// case; paths are stored as given.
+// and a folder's whole tree, unless the path is already listed (exact
+// comparison); paths are stored as given.
 void Lista1_OLEDragDrop(Form1& form, const std::vector<std::string>& paths);
 
 // Removes the entry at selected, if there is one (-1: none).

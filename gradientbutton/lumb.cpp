@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "gradientbutton/icon_image.h"
+#include "gradientbutton/lumb_accessible.h"
 
 namespace lumabutton {
 namespace {
@@ -41,6 +42,7 @@ std::optional<QCursor> PointerCursor(qint32 code, const Picture& mouseIcon) {
 }  // namespace
 
 lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new IconImage(this)) {
+  InstallLumbAccessibility();
   // The caption lies over the icon where the two meet.
   Label1->raise();
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -32,6 +32,7 @@
 #include "gradientbutton/property_bag.h"
 
 class QLabel;
+class QPainter;
 
 namespace lumabutton {
 
@@ -227,6 +228,7 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -247,6 +249,8 @@ class LUMABUTTON_EXPORT lumb : public QWidget {
   void DrawRaisedBorder();
   void DrawSunkenBorder();
   void DrawBorder(int thinKind, int thickKind);
+  // The keyboard focus, drawn over the face.
+  void DrawFocusMark(QPainter& painter) const;
   void SetCaptionColour(Colour colour);
 
   // Layout and the pressed look.

@@ -16,6 +16,9 @@ namespace {
 constexpr int kPressShiftTwips = 20;
 constexpr int kPressShiftPixels = (kPressShiftTwips + kTwipsPerPixel / 2) / kTwipsPerPixel;
 
+// Clear of the thick edge's two pixels.
+constexpr int kFocusInsetPixels = 3;
+
 }  // namespace
 
 QRect lumb::InnerRect() const {
@@ -51,6 +54,19 @@ void lumb::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
   painter.drawImage(InnerRect().topLeft(), surface_);
+  if (hasFocus()) DrawFocusMark(painter);
+}
+
+// A dotted rectangle just inside the edge, in the caption's colour, which the
+// face's colours are chosen to carry; it is painted over the kept image, never
+// into it, so that it goes with the focus.
+void lumb::DrawFocusMark(QPainter& painter) const {
+  const QRect mark = InnerRect().adjusted(kFocusInsetPixels, kFocusInsetPixels,
+                                          -kFocusInsetPixels - 1, -kFocusInsetPixels - 1);
+  if (mark.width() < 2 || mark.height() < 2) return;
+  painter.setPen(QPen(Label1->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(mark);
 }
 
 void lumb::ApplySurfaceBorder() {

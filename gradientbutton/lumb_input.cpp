@@ -217,6 +217,11 @@ void lumb::ReleaseKeyPress() {
   RestoreFace();
 }
 
+void lumb::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
 void lumb::focusOutEvent(QFocusEvent* event) {
   if (pressingKey_ != 0) ReleaseKeyPress();
   RepaintState();
@@ -239,6 +244,9 @@ bool lumb::event(QEvent* event) {
 void lumb::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::EnabledChange:
+      // A disabled button takes no pointer: lit, it would stay lit until the
+      // pointer came back after it was enabled again.
+      if (!isEnabled() && holdsCapture_) PointerLeft();
       if (Enabled() != ownEnabled_) {
         ownEnabled_ = Enabled();
         emit PropertyChanged(QStringLiteral("Enabled"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/catalogue.h"
 #include "core/utility.h"
 #include "join/classic_joiner.h"
 #include "join/join_common.h"
@@ -29,6 +30,9 @@ bool RunJoiner(Form1& form, const std::string& path) {
   const std::string lower = ToLower(path);
   if (EndsWith(lower, ".zip")) return PegarZip(form, path);
   if (EndsWith(lower, ".rar")) return PegarRar(form, path);
+  // Told, or the Join button would seem to do nothing at all.
+  form.host.MsgBox(path + "\r\n\r\n" + form.WindowText(window_text::NotJoinable), vbInformation,
+                   form.LoadMessage(43));
   return false;
 }
 

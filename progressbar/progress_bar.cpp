@@ -9,6 +9,7 @@
 
 #include "gradientbutton/colours.h"
 #include "gradientbutton/property_bag.h"
+#include "progressbar/progress_bar_accessible.h"
 
 namespace vorpa {
 namespace {
@@ -42,6 +43,7 @@ ProgressBar::ProgressBar(QWidget* parent)
       picBar_(QImage(QStringLiteral(":/progressbar/progress_bar_skin.png"))
                   .convertToFormat(QImage::Format_RGB32)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  InstallProgressBarAccessibility();
   BuildFrame();
 }
 
@@ -55,6 +57,7 @@ void ProgressBar::setPercent(int value) {
   const int16_t previous = percent_;
   percent_ = static_cast<int16_t>(std::clamp(value, 0, 100));
   Redraw();
+  if (percent_ != previous) AnnouncePercent(this);
   if (isEnabled() && percent_ != previous) emit Change();
   Yield();
 }

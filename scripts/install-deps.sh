@@ -11,6 +11,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libzip-dev zlib1g-dev
   qt6-qpa-plugins  # the window's platform plugins
+  qt6-translations-l10n  # Qt's own dialogs and buttons in the chosen language
   libunrar5        # RAR extraction (non-free)
 )
 test_packages=(

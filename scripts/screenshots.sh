@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes the pictures of the real window under Xvfb (compact, split options,
+# Takes the pictures of the real window under Xvfb (compact, the focus on a
+# button, a question box, split options,
 # expanded, a split running with its bar near half) in the four languages and
 # writes them to docs/screenshots/, where the README and the help pages take
 # them from. Run it after a change to the window's look, then rebuild.

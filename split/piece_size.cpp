@@ -1,7 +1,10 @@
 #include "split/piece_size.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "core/catalogue.h"
+#include "core/titles.h"
 #include "core/utility.h"
 
 namespace vorpa {
@@ -48,6 +51,18 @@ bool MegabytesToBytes(const std::string& text, int32_t& bytes) {
   if (rest > 50 || (rest == 50 && result % 2 == 1)) ++result;
   bytes = static_cast<int32_t>(result);
   return true;
+}
+
+// A number whose whole part is beyond the largest size: the user meant a
+// size, and is told why another one is taken.
+bool BeyondLargest(const std::string& text) {
+  int64_t whole = 0;
+  for (char c : Trim(text)) {
+    if (c == '.') break;
+    if (!IsDigit(c)) return false;
+    whole = std::min(whole * 10 + (c - '0'), kLargestWholeMegabytes + 1);
+  }
+  return whole > kLargestWholeMegabytes;
 }
 
 void FallBack(Form1& form) {
@@ -102,6 +117,9 @@ void cortar_Click(Form1& form) {
     if (point != std::string::npos) form.Txt999 = form.Txt999.substr(0, point + 3);
     int32_t bytes = 0;
     if (!MegabytesToBytes(form.Txt999, bytes)) {
+      if (BeyondLargest(form.Txt999)) {
+        form.host.MsgBox(form.WindowText(window_text::BeyondLargest), vbInformation, kFixedTitle);
+      }
       FallBack(form);
     } else if (!form.lblsize.empty() &&
                std::toupper(static_cast<unsigned char>(form.lblsize[0])) == 'M') {

@@ -120,7 +120,7 @@ bool BuildSelfExtractor(Form1& form, const std::string& source, const std::strin
       return false;
     }
   }
-  form.host.MsgBox(form.LoadMessage(29) + ToUpper(exe) + " !\r\n\r\n" + form.LoadMessage(30) +
+  form.host.MsgBox(form.LoadMessage(29) + exe + " !\r\n\r\n" + form.LoadMessage(30) +
                        Trim(ThousandsText(count)) + form.LoadMessage(31) + SizeText(bytes),
                    vbInformation, kFixedTitle);
   return true;

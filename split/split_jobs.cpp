@@ -140,7 +140,7 @@ int64_t PackedBytes(const Form1& form, const Packing& packing) {
 
 void ReportPacked(Form1& form, const std::string& archive, const Packing& packing) {
   const std::string count = Trim(ThousandsText(packing.added));
-  form.host.MsgBox(form.LoadMessage(29) + ToUpper(archive) + " !\r\n\r\n" + form.LoadMessage(32) +
+  form.host.MsgBox(form.LoadMessage(29) + archive + " !\r\n\r\n" + form.LoadMessage(32) +
                        SizeText(FileLength(archive)) + "\r\n" + form.LoadMessage(30) + count +
                        form.LoadMessage(31) + SizeText(PackedBytes(form, packing)),
                    vbInformation, kFixedTitle);

@@ -12,8 +12,11 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <cmath>
+#include <iterator>
 
 #include "core/catalogue.h"
 #include "core/job_outcome.h"
@@ -56,6 +59,28 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const Q
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(geometry);
   return box;
+}
+
+// The selector's entry of a language.
+int LanguageIndex(const std::string& code) {
+  const auto& languages = Languages();
+  for (int index = 0; index < static_cast<int>(std::size(languages)); ++index) {
+    if (code == languages[index].code) return index;
+  }
+  return 0;
+}
+
+// A small button in a frame's top right corner, inside the frame's line
+// whatever the style draws it with.
+void PlaceInCorner(QGroupBox* frame, QWidget* button) {
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect line =
+      frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+  constexpr int kClearance = 2;
+  button->move(line.right() - kClearance - button->width() + 1, line.top() + kClearance);
 }
 
 void Mirror(QCheckBox* box, const CheckBoxState& state) {
@@ -116,9 +141,7 @@ void MainWindow::Build() {
   cboIdioma_ = new QComboBox(frame1);
   cboIdioma_->setObjectName(QStringLiteral("CboIdioma"));
   cboIdioma_->setGeometry(Twips(3255, 1365, 1800, 315));
-  // A drop-down combo: its text may show a name that is not in the list.
-  cboIdioma_->setEditable(true);
-  cboIdioma_->setInsertPolicy(QComboBox::NoInsert);
+  // A plain list: a typed name would be a language the program does not have.
   for (const Language& language : Languages())
     cboIdioma_->addItem(QString::fromLatin1(language.listName));
   connect(cboIdioma_, &QComboBox::activated, this, [this](int index) {
@@ -132,6 +155,23 @@ void MainWindow::Build() {
 
   BuildOptionsPanel(frame1);
   BuildWorkListArea(frame1);
+  ChainTabOrder();
+}
+
+// Tab walks the controls as they are seen, top to bottom and left to right;
+// the options panel stands where the main frame's buttons do. Hidden controls
+// drop out of the walk by themselves.
+void MainWindow::ChainTabOrder() {
+  const char* const order[] = {"cortar",      "pegar",     "pack",      "Cortauno",  "cortafolder",
+                               "cortavarios", "cierra",    "op138",     "op999",     "Txt999",
+                               "CheckPack",   "CheckSfx",  "CheckDest", "CboIdioma", "Lista1",
+                               "cortar_dos",  "morefiles", "moredirs",  "cancelar"};
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(name));
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void MainWindow::BuildMainFrame(QWidget* frame1) {
@@ -178,7 +218,8 @@ void MainWindow::BuildOptionsPanel(QWidget* frame1) {
   Button(frmOpc_, "cortafolder", 1100, 250, 795, 645,
          [this] { RunJob([this] { cortafolder_Click(form_); }); });
   Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
-  Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); });
+  PlaceInCorner(frmOpc_,
+                Button(frmOpc_, "cierra", 2835, 98, 255, 255, [this] { form_.cierra_Click(); }));
   Label(frmOpc_, "cortafile", "Archivo ", 200, 880, 795);
   Label(frmOpc_, "cortadir", "Carpeta", 1100, 880, 795);
   Label(frmOpc_, "cortamas", "Varios", 2000, 880, 795);
@@ -238,6 +279,11 @@ void MainWindow::Mirror() {
   fraMain_->setEnabled(form_.FraMainEnabled);
   frmOpc_->setEnabled(form_.FrmOpcEnabled);
   frmOpc_->move(frmOpc_->x(), Pixels(form_.FrmOpcTop));
+  // Parked, the options panel is out of sight but would still take the
+  // keyboard; shown, it covers the main frame, whose buttons then must not.
+  const bool optionsShown = form_.FrmOpcTop == FormState::kFraMainTop;
+  frmOpc_->setVisible(optionsShown);
+  fraMain_->setVisible(!optionsShown);
   fraMas_->setEnabled(form_.FraMasEnabled);
   fravarios_->setVisible(form_.WindowHeight == FormState::kExpandedHeight);
 
@@ -253,13 +299,14 @@ void MainWindow::Mirror() {
   vorpa::Mirror(checkPack_, form_.CheckPack);
   vorpa::Mirror(checkSfx_, form_.CheckSfx);
   vorpa::Mirror(checkDest_, form_.CheckDest);
-  cboIdioma_->setEditText(Q(form_.CboIdioma));
+  cboIdioma_->setCurrentIndex(LanguageIndex(form_.LanguageCode));
 
   lista1_->setEnabled(form_.Lista1Enabled);
   MirrorList();
   lblCuantos_->setText(Q(form_.lbl_cuantos));
   lblSize_->setText(Q(form_.lbl_size));
   for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
+  NameControls();
   if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
 
   if (form_.WindowMinimised && !isMinimized()) {
@@ -297,6 +344,26 @@ void MainWindow::ApplyCaption(const FormState::Caption& caption) {
   }
 }
 
+// The buttons show icons, with their words in labels beside them: a screen
+// reader takes those words as the buttons' names.
+void MainWindow::NameControls() {
+  static constexpr std::pair<const char*, const char*> kLabelled[] = {
+      {"cortar", "lblcortar"},        {"pegar", "lblpegar"},        {"pack", "lblpack"},
+      {"Cortauno", "cortafile"},      {"cortafolder", "cortadir"},  {"cortavarios", "cortamas"},
+      {"morefiles", "lbl_morefiles"}, {"moredirs", "lbl_moredirs"}, {"cancelar", "lbl_cancelar"},
+  };
+  for (const auto& [button, label] : kLabelled) {
+    findChild<QWidget*>(QString::fromLatin1(button))
+        ->setAccessibleName(findChild<QLabel*>(QString::fromLatin1(label))->text().trimmed());
+  }
+  const std::pair<const char*, int> kUnlabelled[] = {{"cierra", window_text::Close},
+                                                     {"cortar_dos", window_text::Start},
+                                                     {"barra2", window_text::Progress}};
+  for (const auto& [control, text] : kUnlabelled) {
+    findChild<QWidget*>(QString::fromLatin1(control))->setAccessibleName(Q(form_.WindowText(text)));
+  }
+}
+
 void MainWindow::Centre() {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
@@ -320,23 +387,34 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   // stay behind for the next job.
   goButton_->setEnabled(false);
   ++jobDepth_;
+  // An answer that ends a command-line run at once (no name for the pieces)
+  // only cancels the job here: the window comes back as it was, list and all.
+  const FormState before = form_;
   try {
     job();
   } catch (const EndAtOnce&) {
-    // The job ends the program without the normal quit (no about box).
-    --jobDepth_;
-    QCoreApplication::exit(1);
-    return;
+    static_cast<FormState&>(form_) = before;
+    Mirror();
   }
   --jobDepth_;
-  if (jobDepth_ == 0) goButton_->setEnabled(true);
+  if (jobDepth_ > 0) return;
+  goButton_->setEnabled(true);
+  // However the job ended (done, refused, failed, cancelled), the bar goes
+  // back to rest: left full, it would claim a success that may not be.
+  if (form_.BarPercent != 0) {
+    form_.BarPercent = 0;
+    Mirror();
+  }
   // A close asked for while the job ran is carried out now that it is over.
-  if (jobDepth_ == 0 && closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+  if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (JobRunning()) {
     closeRequested_ = true;
+    // The job cannot stop halfway: the title says the close is not forgotten.
+    setWindowTitle(QString::fromLatin1(kWindowTitle) + QStringLiteral(" - ") +
+                   Q(form_.WindowText(window_text::ClosesAfterJob)));
     event->ignore();
     return;
   }

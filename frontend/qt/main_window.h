@@ -56,6 +56,7 @@ class MainWindow : public QWidget {
   void BuildSizeFrame(QWidget* frame1);
   void BuildOptionsPanel(QWidget* frame1);
   void BuildWorkListArea(QWidget* frame1);
+  void ChainTabOrder();
   QWidget* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
                   std::function<void()> onClick);
   QLabel* Label(QWidget* parent, const char* name, const char* text, int left, int top, int width,
@@ -65,6 +66,7 @@ class MainWindow : public QWidget {
   // Drops of files and folders from a file manager onto the work list.
   bool ListEvent(QEvent* event);
   void ApplyCaption(const FormState::Caption& caption);
+  void NameControls();
   void Centre();
   void ShowHelp();
 

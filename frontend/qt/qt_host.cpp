@@ -1,10 +1,18 @@
 #include "frontend/qt/qt_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include "core/catalogue.h"
+#include "core/form1.h"
+#include "platform/desktop/settings_store.h"
 
 namespace vorpa {
 namespace {
@@ -21,7 +29,57 @@ std::optional<std::string> Chosen(const QString& path) {
   return S(path);
 }
 
+// Where the choosers' folder is kept between runs.
+constexpr const char* kFolderSection = "window";
+constexpr const char* kFolderKey = "folder";
+
+// Notes an Escape or a close of the box it watches; the box itself still
+// closes as it would.
+class LeaveWatch : public QObject {
+ public:
+  bool left = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close ||
+        (event->type() == QEvent::KeyPress &&
+         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)) {
+      left = true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+void Name(QMessageBox& box, QMessageBox::StandardButton which, const QString& word) {
+  if (!word.isEmpty()) box.button(which)->setText(word);
+}
+
 }  // namespace
+
+QString QtHost::Word(int k) const {
+  return form_ ? Q(form_->WindowText(k)) : QString();
+}
+
+void QtHost::FollowLanguage() {
+  if (form_) translations_.Use(form_->LanguageCode);
+}
+
+void QtHost::StateChanged() {
+  FollowLanguage();
+}
+
+// The folder last shown, while it still exists; else the home folder, never
+// the folder the program happened to be started from.
+QString QtHost::StartFolder() const {
+  const QString kept = form_ ? Q(form_->settings.Get(kFolderSection, kFolderKey)) : QString();
+  return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+}
+
+void QtHost::KeepFolder(const QString& folder) {
+  // The settings file holds one value a line.
+  if (!form_ || folder.contains('\n') || folder.contains('\r')) return;
+  form_->settings.Set(kFolderSection, kFolderKey, S(folder));
+}
 
 std::optional<BoxAnswer> QtHost::ShowBox(const std::string& text, const BoxStyle& style,
                                          const std::string& title) {
@@ -45,28 +103,40 @@ std::optional<BoxAnswer> QtHost::ShowBox(const std::string& text, const BoxStyle
       box.setIcon(QMessageBox::Information);
       break;
   }
+  FollowLanguage();
   switch (style.buttons) {
     case BoxButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
+      Name(box, QMessageBox::Ok, Word(window_text::Ok));
       box.exec();
       return BoxAnswer::Ok;
-    case BoxButtons::YesNo:
+    case BoxButtons::YesNo: {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      Name(box, QMessageBox::Yes, Word(window_text::Yes));
+      Name(box, QMessageBox::No, Word(window_text::No));
       box.setDefaultButton(style.defaultButton == BoxAnswer::No ? QMessageBox::No
                                                                 : QMessageBox::Yes);
-      // Escape and the close button answer No, the box's escape button.
-      return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+      LeaveWatch watch;
+      box.installEventFilter(&watch);
+      const int answer = box.exec();
+      if (watch.left) return std::nullopt;
+      return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
-  bool ok = false;
-  const QString answer =
-      QInputDialog::getText(owner_, Q(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
-  if (!ok) return std::nullopt;
-  return S(answer);
+  FollowLanguage();
+  QInputDialog dialog(owner_);
+  dialog.setWindowTitle(Q(title));
+  dialog.setLabelText(Q(prompt));
+  dialog.setTextValue(Q(defaultText));
+  if (!Word(window_text::Ok).isEmpty()) dialog.setOkButtonText(Word(window_text::Ok));
+  if (!Word(window_text::Cancel).isEmpty()) dialog.setCancelButtonText(Word(window_text::Cancel));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return S(dialog.textValue());
 }
 
 QString QtHost::ConvertFilter(const std::string& filter) {
@@ -79,13 +149,23 @@ QString QtHost::ConvertFilter(const std::string& filter) {
   return entries.join(";;");
 }
 
+// The descriptions name their patterns already ("Vorpa Pro [*.000]"): Qt's
+// own "(*.000)" after them is not shown.
 std::optional<std::string> QtHost::OpenFileDialog(const std::string& filter,
                                                   const std::string& title) {
-  return Chosen(QFileDialog::getOpenFileName(owner_, Q(title), QString(), ConvertFilter(filter)));
+  FollowLanguage();
+  const QString path =
+      QFileDialog::getOpenFileName(owner_, Q(title), StartFolder(), ConvertFilter(filter), nullptr,
+                                   QFileDialog::HideNameFilterDetails);
+  if (!path.isEmpty()) KeepFolder(QFileInfo(path).absolutePath());
+  return Chosen(path);
 }
 
 std::optional<std::string> QtHost::BrowseForFolder(const std::string& title) {
-  return Chosen(QFileDialog::getExistingDirectory(owner_, Q(title)));
+  FollowLanguage();
+  const QString folder = QFileDialog::getExistingDirectory(owner_, Q(title), StartFolder());
+  if (!folder.isEmpty()) KeepFolder(folder);
+  return Chosen(folder);
 }
 
 void QtHost::ShowPercent(int16_t percent) {

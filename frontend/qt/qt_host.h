@@ -5,16 +5,23 @@
 #include <QString>
 
 #include "core/host.h"
+#include "frontend/qt/qt_translations.h"
 
 class QWidget;
 
 namespace vorpa {
+
+class Form1;
 
 class QtHost : public Host {
  public:
   explicit QtHost(QWidget* owner = nullptr) : owner_(owner) {}
   // The window the dialogs belong to.
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The form whose language the dialogs speak and whose settings keep the
+  // folder the choosers last showed; without one, Qt's English words and the
+  // home folder.
+  void SetForm(Form1* form) { form_ = form; }
 
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
@@ -24,6 +31,8 @@ class QtHost : public Host {
   void ShowPercent(int16_t percent) override;
   void DoEvents() override;
   void SetBusy(bool busy) override;
+  // The language may have changed: Qt's own texts follow it.
+  void StateChanged() override;
   void ReportSystemError(const std::string& file, const std::string& reason) override;
 
   // "desc|pattern|desc|pattern" → Qt's "desc (pattern);;desc (pattern)".
@@ -36,13 +45,24 @@ class QtHost : public Host {
   // and cost no turn of the event loop.
   void KeepAnswering(bool changed);
 
+  // Escape and the title bar's close button answer a Yes/No box with nullopt:
+  // the user wants out, which a job takes as cancelling it.
   std::optional<BoxAnswer> ShowBox(const std::string& text, const BoxStyle& style,
                                    const std::string& title) override;
 
  private:
+  // One of the window's own words (window_text) in the form's language; empty
+  // without a form.
+  QString Word(int k) const;
+  void FollowLanguage();
+  QString StartFolder() const;
+  void KeepFolder(const QString& folder);
+
   QWidget* owner_;
   QElapsedTimer sinceEvents_;
   int16_t lastPercent_ = -1;
+  Form1* form_ = nullptr;
+  QtTranslations translations_;
 };
 
 }  // namespace vorpa

@@ -18,6 +18,7 @@ void WindowHost::ShowPercent(int16_t percent) {
 }
 
 void WindowHost::StateChanged() {
+  QtHost::StateChanged();
   if (window_) window_->Mirror();
 }
 

@@ -51,6 +51,10 @@ TEST(Catalogue, HoldsEveryTextExactly) {
       {492, "Varios"},
       {322, "You don't have write access to that path ! "},
       {117, "Indique en numero enteros y en Mb., el tamaño del corte"},
+      // The window's own words, a block of their own beside the messages.
+      {WindowTextId(200, window_text::Yes), "Sim"},
+      {WindowTextId(400, window_text::No), "Non"},
+      {WindowTextId(300, window_text::Cancel), "Cancel"},
   };
   for (const auto& [id, text] : exact) EXPECT_EQ(CatalogueText(id), text) << id;
 }

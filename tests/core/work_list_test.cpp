@@ -18,18 +18,18 @@ using testing::TempFolder;
 using testing::TestForm;
 using testing::WriteText;
 
-TEST(WorkList, DropsCompareInAnyCaseAndKeepThePathAsGiven) {
+TEST(WorkList, NamesThatDifferOnlyInCaseAreTwoFilesAndTwoEntries) {
   TempFolder dir;
   WriteText(dir / "A.TXT", "12345");
+  WriteText(dir / "a.txt", "12");
   TestForm t;
   Lista1_OLEDragDrop(t.form, {dir / "A.TXT"});
-  // The same file named in another letter case is taken for a listed one.
   Lista1_OLEDragDrop(t.form, {dir / "a.txt", dir / "A.TXT"});
-  EXPECT_EQ(t.form.Lista1, std::vector<std::string>{dir / "A.TXT"});
-  EXPECT_EQ(t.form.lbl_cuantos, ThousandsText(1));
-  EXPECT_EQ(t.form.lbl_size, "5 bytes");
+  EXPECT_EQ(t.form.Lista1, (std::vector<std::string>{dir / "A.TXT", dir / "a.txt"}));
+  EXPECT_EQ(t.form.lbl_cuantos, ThousandsText(2));
+  EXPECT_EQ(t.form.lbl_size, "7 bytes");
 
-  // +Files compares exactly: another case is another entry, the same is not.
+  // +Files compares the same way: what is listed is not listed again.
   t.host.files = {dir / "a.txt", dir / "A.TXT", std::nullopt};
   morefiles_Click(t.form);
   morefiles_Click(t.form);

@@ -1,5 +1,6 @@
 // Draws the main window's buttons, and two captioned ones, in each of their
-// looks (normal, under the pointer, pressed, disabled) into one PNG file:
+// looks (normal, under the pointer, pressed, with the keyboard focus,
+// disabled) into one PNG file:
 //   button_gallery OUTPUT.png
 // The looks are made by real pointer events sent through the window.
 #include <QApplication>
@@ -53,6 +54,13 @@ std::vector<Look> Looks() {
          QTest::mouseMove(window, Away());
          return image;
        }},
+      {"focused",
+       [](QWindow*, lumb& b) {
+         b.setFocus(Qt::TabFocusReason);
+         QImage image = b.grab().toImage();
+         b.clearFocus();
+         return image;
+       }},
       {"disabled",
        [](QWindow*, lumb& b) {
          b.setEnabled(false);
@@ -98,6 +106,9 @@ int main(int argc, char** argv) {
   for (lumb* button : buttons) button->hide();
   host.show();
   if (!QTest::qWaitForWindowExposed(&host)) return 1;
+  // The focus, and its mark, go only to a button of the active window.
+  host.activateWindow();
+  if (!QTest::qWaitForWindowActive(&host)) return 1;
 
   const std::vector<Look> looks = Looks();
   const int columns = static_cast<int>(buttons.size());

@@ -169,5 +169,44 @@ TEST_F(ButtonEvents, SpaceAndEnterPressAFocusedButton) {
   EXPECT_EQ(log, (QStringList{"KeyDown 65", "KeyPress 97", "KeyUp 65"}));
 }
 
+TEST_F(ButtonEvents, TheFocusedButtonShowsADottedMarkJustInsideItsEdge) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QImage normal = button->grab().toImage();
+  button->setFocus();
+  const QImage focused = button->grab().toImage();
+  const int right = normal.width() - 4;
+  const int bottom = normal.height() - 4;
+  int marked = 0;
+  for (int y = 0; y < normal.height(); ++y) {
+    for (int x = 0; x < normal.width(); ++x) {
+      if (normal.pixel(x, y) == focused.pixel(x, y)) continue;
+      ++marked;
+      const bool onMark = ((x == 3 || x == right) && y >= 3 && y <= bottom) ||
+                          ((y == 3 || y == bottom) && x >= 3 && x <= right);
+      EXPECT_TRUE(onMark) << x << "," << y;
+    }
+  }
+  EXPECT_GT(marked, normal.width() / 2);  // dotted: every other pixel or so
+  // Under the pointer the mark stays, and it goes with the focus.
+  MoveTo(On(10, 10));
+  const QImage lit = button->grab().toImage();
+  button->clearFocus();
+  EXPECT_NE(button->grab().toImage(), lit);
+  MoveTo(On(-10, 10));
+  EXPECT_EQ(button->grab().toImage(), normal);
+}
+
+TEST_F(ButtonEvents, ADisabledButtonUnderThePointerShowsItsNormalFace) {
+  MoveTo(On(10, 10));
+  ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
+  window.setEnabled(false);  // as the window disables the frame that holds it
+  ExpectColourNear(TopFace(), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_EQ(CaptionColour(), System(QPalette::ButtonText));
+  window.setEnabled(true);
+  MoveTo(On(12, 10));
+  ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
+}
+
 }  // namespace
 }  // namespace lumabutton

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "tests/gradientbutton/button_fixture.h"
@@ -145,10 +146,30 @@ TEST_F(Button, ALargerFontKeepsTheCaptionInPlaceUntilTheNextLayout) {
 
 TEST_F(Button, DisablingChangesNothingOfTheLook) {
   button->setIcon(*Picture::FromResource(QStringLiteral(":/buttons/pack.svg")));
+  // Without the focus, which a disabled button gives up, and its mark with it.
+  button->clearFocus();
   const QImage enabled = button->grab().toImage();
   button->setEnabled(false);
   EXPECT_FALSE(button->Enabled());
   EXPECT_EQ(button->grab().toImage(), enabled);
+}
+
+TEST_F(Button, AScreenReaderNamesItByItsCaptionOrElseItsTooltip) {
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(button);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->role(), QAccessible::Button);
+  button->setCaption(QStringLiteral("Join"));
+  button->setToolTipText(QStringLiteral("Join the pieces"));
+  EXPECT_EQ(reader->text(QAccessible::Name), QString("Join"));
+  button->setCaption(QString());  // an icon alone
+  EXPECT_EQ(reader->text(QAccessible::Name), QString("Join the pieces"));
+  int clicks = 0;
+  QObject::connect(button, &lumb::Click, [&] { ++clicks; });
+  reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  button->setEnabled(false);
+  EXPECT_TRUE(reader->state().disabled);
+  reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Button, ANewControlSavesNothingButItsCaption) {

@@ -82,14 +82,17 @@ TEST(JoinButton, FailedJoinRemovesNothing) {
   EXPECT_TRUE(w.form.FraMainEnabled);
 }
 
-TEST(JoinButton, OtherEndingRunsNoJoinerAndShowsNothing) {
+TEST(JoinButton, OtherEndingRunsNoJoinerAndSaysWhichEndingsAreKnown) {
   TempFolder folder;
   WriteText(folder / "notes.txt", "text");
   WriteText(folder / "notes.001", "not a piece of anything joined");
   const auto before = Snapshot(folder.str());
   JoinWindow w("ing", folder / "notes.txt");
   pegar_Click(w.form);
-  EXPECT_TRUE(w.host.boxes.empty());
+  ASSERT_EQ(w.host.boxes.size(), 1u);
+  EXPECT_EQ(w.host.boxes[0].text, folder / "notes.txt" +
+                                      "\r\n\r\nThis is not a piece set or an archive that can be "
+                                      "joined. The known endings are .000, .0, .zip and .rar");
   EXPECT_TRUE(w.host.systemErrors.empty());
   EXPECT_EQ(Snapshot(folder.str()), before);
 }

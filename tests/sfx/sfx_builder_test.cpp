@@ -48,8 +48,8 @@ TEST(SelfExtractor, TheStubTurnedBackThenTheArchiveUnchanged) {
   EXPECT_EQ(testing::Names(s.dir.str()),
             (std::vector<std::string>{"report.doc", "report.doc.exe"}));
   ASSERT_EQ(s.t.host.boxes.size(), 1u);
-  std::string shown = s.dir / "report.doc.exe";
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The path as it is on disk, not in capitals: a path that does not exist.
+  const std::string shown = s.dir / "report.doc.exe";
   EXPECT_EQ(
       s.t.host.boxes[0].text,
       "File was created " + shown + " !\r\n\r\nIt have 1 files with a sum of " + SizeText(1500));
@@ -116,8 +116,7 @@ TEST(SelfExtractor, AUsersFileAtTheNameIsReplacedOnlyOnYes) {
       EXPECT_EQ(ReadBytes(s.dir / "report.doc.exe"), (Bytes{77, 90}));
     }
     EXPECT_EQ(s.t.host.boxes.size(), c.folder ? 1u : 2u);
-    std::string shown = s.dir / c.made;
-    for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string shown = s.dir / c.made;
     EXPECT_NE(s.t.host.boxes.back().text.find(shown), std::string::npos);
   }
 }

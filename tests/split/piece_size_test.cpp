@@ -20,6 +20,7 @@ TEST(PieceSize, SplitTurnsTheCustomTextIntoBytes) {
     int32_t bytes;
     const char* shownText;
     const char* unit;
+    bool told = false;  // why the size was not taken
   };
   const Case cases[] = {
       {"0.5", 524288, "0.5", "MB."},
@@ -34,15 +35,20 @@ TEST(PieceSize, SplitTurnsTheCustomTextIntoBytes) {
       {"", 1426063, "1.38", "Mb."},
       {".", 1426063, "1.38", "Mb."},
       {" >= 0.3515625  ", 1426063, "1.38", "Mb."},  // the design text
-      {"2048", 1426063, "1.38", "Mb."},             // does not fit a piece size
-      {"99999999999999999999", 1426063, "1.38", "Mb."},
+      {"2048", 1426063, "1.38", "Mb.", true},       // does not fit a piece size
+      {"2048.", 1426063, "1.38", "Mb.", true},
+      {"99999999999999999999", 1426063, "1.38", "Mb.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TestForm t;
+    TestForm t("ing");
     t.form.Txt999 = c.text;
     cortar_Click(t.form);
     EXPECT_EQ(t.form.PieceSize, c.bytes);
+    EXPECT_EQ(t.host.Texts(),
+              c.told ? std::vector<std::string>{"The largest size is 2047.99 MB: the pieces will "
+                                                "be 1.38 MB"}
+                     : std::vector<std::string>{});
     EXPECT_EQ(t.form.Txt999, c.shownText);
     EXPECT_EQ(t.form.lblsize, c.unit);
     EXPECT_EQ(t.form.FrmOpcTop, FormState::kFraMainTop);  // the options show over the main frame

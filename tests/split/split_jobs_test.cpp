@@ -316,10 +316,9 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
   t.form.JobMode = "pack";
   ASSERT_TRUE(cortar_dos_Click(t.form));
   EXPECT_TRUE(fs::exists(dir / "report.doc.zip"));
-  std::string upper = dir / "report.doc.zip";
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The path as it is on disk, not in capitals: a path that does not exist.
   const std::string text = t.host.Texts().back();
-  EXPECT_EQ(text.substr(0, text.find(" !")), "File was created " + upper);
+  EXPECT_EQ(text.substr(0, text.find(" !")), "File was created " + dir / "report.doc.zip");
   EXPECT_NE(text.find("It have 1 files with a sum of 1.95 KB"), std::string::npos);
 }
 
@@ -385,10 +384,8 @@ TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
     ASSERT_EQ(t.host.boxes.size(), 2u);
     EXPECT_EQ(t.host.boxes[0].text,
               "Target file (" + dir / "report.doc.zip" + ") already exists.\r\nOverwrite it?");
-    std::string upper = archive;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(t.host.boxes[1].text.substr(0, t.host.boxes[1].text.find(" !")),
-              "File was created " + upper);
+              "File was created " + archive);
   }
 }
 

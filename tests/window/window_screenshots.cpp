@@ -1,7 +1,8 @@
 // Pictures of the real window for the README and the help pages, taken from
 // the X server the program runs on (scripts/screenshots.sh runs this under
-// Xvfb): compact, split options, expanded, and a one-file split caught with
-// its bar near half, in each language asked for.
+// Xvfb): compact, the keyboard's focus on the Split button, a question box,
+// split options, expanded, and a one-file split caught with its bar near half,
+// in each language asked for.
 //
 // usage: window_screenshots OUTPUT_FOLDER LANGUAGE...
 
@@ -12,12 +13,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/form1.h"
+#include "core/titles.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "platform/desktop/paths.h"
@@ -89,12 +92,24 @@ class PictureHost : public vorpa::WindowHost {
  public:
   std::string file;
   std::string pictureOfRunningJob;
+  // Set: the next message box is shown for real, pictured and left with Escape.
+  std::string pictureOfBox;
   vorpa::MainWindow* window = nullptr;
 
  protected:
-  std::optional<vorpa::BoxAnswer> ShowBox(const std::string&, const vorpa::BoxStyle& style,
-                                          const std::string&) override {
-    return style.defaultButton;
+  std::optional<vorpa::BoxAnswer> ShowBox(const std::string& text, const vorpa::BoxStyle& style,
+                                          const std::string& title) override {
+    if (pictureOfBox.empty()) return style.defaultButton;
+    QTimer::singleShot(200, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      Settle();
+      const QPixmap shot = box->screen()->grabWindow(box->winId());
+      if (!shot.save(QString::fromStdString(pictureOfBox))) std::exit(1);
+      std::printf("%s\n", pictureOfBox.c_str());
+      pictureOfBox.clear();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    return vorpa::WindowHost::ShowBox(text, style, title);
   }
 
  public:
@@ -121,9 +136,22 @@ void Pictures(const std::string& folder, const std::string& language) {
   vorpa::MainWindow window(form);
   host.window = &window;
   host.SetWindow(&window);
+  host.SetForm(&form);
   window.Start();
   const std::string stem = folder + "/window-";
   Save(window, stem + "compact-" + language + ".png");
+  // The keyboard's place: the mark on the Split button of the active window.
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) {
+    std::fprintf(stderr, "window_screenshots: the window does not become active\n");
+    std::exit(1);
+  }
+  window.findChild<QWidget*>(QStringLiteral("cortar"))->setFocus(Qt::TabFocusReason);
+  Save(window, stem + "focus-" + language + ".png");
+  // A question in the language, its buttons too: no folder chosen, cancel?
+  host.pictureOfBox = stem + "question-" + language + ".png";
+  host.MsgBox(form.LoadMessage(21) + "\r\n\r\n" + form.LoadMessage(3),
+              vorpa::vbYesNoQuestionNoDefault, vorpa::kFixedTitle);
   Click(window, "cortar");
   Save(window, stem + "options-" + language + ".png");
   Click(window, "cortavarios");

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -19,6 +22,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +35,7 @@
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
+#include "join/join_dispatcher.h"
 #include "progressbar/progress_bar.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_application.h"
@@ -127,6 +133,7 @@ class WindowTest : public ::testing::Test {
     form.SelectStartupLanguage();
     form.ApplyCaptions();
     zip.SetAboutHook([this] { ++aboutBoxes; });
+    host.SetForm(&form);
     window = std::make_unique<MainWindow>(form);
     host.SetWindow(window.get());
     window->Start();
@@ -219,17 +226,27 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(window->size(), QSize(352, 174));  // 5370 × 2985 twips less the window frame
   const std::pair<const char*, QRect> places[] = {
-      {"Frame1", {3, 0, 345, 386}},      {"Fra_main", {7, 8, 207, 78}},
-      {"cortar", {13, 15, 55, 40}},      {"pegar", {77, 15, 54, 40}},
-      {"pack", {140, 15, 55, 40}},       {"FraSize", {217, 8, 120, 78}},
-      {"Txt999", {35, 50, 50, 19}},      {"CheckPack", {8, 94, 71, 15}},
-      {"CheckDest", {91, 94, 106, 15}},  {"CboIdioma", {217, 91, 120, 21}},
-      {"barra2", {8, 123, 329, 30}},     {"Frm_opc", {7, 490, 207, 78}},
-      {"cierra", {189, 7, 17, 17}},      {"Cortauno", {13, 17, 53, 43}},
-      {"Fravarios", {5, 165, 330, 213}}, {"Lista1", {7, 14, 238, 134}},
-      {"Fra_mas", {252, 8, 71, 198}},    {"cortar_dos", {7, 13, 44, 40}},
+      {"Frame1", {3, 0, 345, 386}},     {"Fra_main", {7, 8, 207, 78}},
+      {"cortar", {13, 15, 55, 40}},     {"pegar", {77, 15, 54, 40}},
+      {"pack", {140, 15, 55, 40}},      {"FraSize", {217, 8, 120, 78}},
+      {"Txt999", {35, 50, 50, 19}},     {"CheckPack", {8, 94, 71, 15}},
+      {"CheckDest", {91, 94, 106, 15}}, {"CboIdioma", {217, 91, 120, 21}},
+      {"barra2", {8, 123, 329, 30}},    {"Frm_opc", {7, 490, 207, 78}},
+      {"Cortauno", {13, 17, 53, 43}},   {"Fravarios", {5, 165, 330, 213}},
+      {"Lista1", {7, 14, 238, 134}},    {"Fra_mas", {252, 8, 71, 198}},
+      {"cortar_dos", {7, 13, 44, 40}},
   };
   for (const auto& [name, place] : places) EXPECT_EQ(Geometry(name), place) << name;
+  // The options panel's close button sits inside the panel's line, clear of it.
+  auto* panel = Find<QGroupBox>("Frm_opc");
+  QStyleOptionGroupBox option;
+  option.initFrom(panel);
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  const QRect line =
+      panel->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, panel);
+  EXPECT_TRUE(line.adjusted(2, 2, -2, -2).contains(Geometry("cierra")))
+      << line.top() << " " << line.right() << " " << Geometry("cierra").top();
+  EXPECT_EQ(Geometry("cierra").size(), QSize(17, 17));
   // Compact at start: custom size chosen, its box focused and selected.
   EXPECT_TRUE(Find<QAbstractButton>("op999")->isChecked());
   EXPECT_TRUE(Find("Txt999")->hasFocus());
@@ -270,6 +287,42 @@ TEST_F(WindowTest, ClicksMoveThroughTheStates) {
   EXPECT_EQ(window->height(), 397);
   Click("cancelar");
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
+// Tab from the focused control round to it again: the names met on the way.
+std::vector<std::string> TabWalk(QWidget* window) {
+  std::vector<std::string> walk;
+  QWidget* first = QApplication::focusWidget();
+  for (int step = 0; step < 40; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == first || !now || now->window() != window) break;
+    walk.push_back(now->objectName().toStdString());
+  }
+  return walk;
+}
+
+TEST_F(WindowTest, TabWalksOnlyWhatIsSeenInTheOrderItIsSeen) {
+  using Names = std::vector<std::string>;
+  // From the size box, where the start leaves the focus.
+  EXPECT_EQ(TabWalk(window.get()),
+            (Names{"CheckPack", "CheckDest", "CboIdioma", "cortar", "pegar", "pack", "op138"}));
+  EXPECT_FALSE(Find("Frm_opc")->isVisible());
+
+  Click("cortar");
+  Find("Txt999")->setFocus();
+  EXPECT_EQ(TabWalk(window.get()), (Names{"CheckPack", "CheckDest", "CboIdioma", "Cortauno",
+                                          "cortafolder", "cortavarios", "cierra", "op138"}));
+
+  Click("cortavarios");
+  Find("Txt999")->setFocus();
+  EXPECT_EQ(TabWalk(window.get()), (Names{"CheckDest", "CboIdioma", "Lista1", "cortar_dos",
+                                          "morefiles", "moredirs", "cancelar", "op138"}));
+  // The keys that once reached the parked panel's buttons press nothing now.
+  Click("cancelar");
+  Find("Txt999")->setFocus();
+  for (int k = 0; k < 4; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget()->objectName(), QString("Cortauno"));
 }
 
 TEST_F(WindowTest, SizeBoxTakesOnlyWhatASizeCanHold) {
@@ -313,6 +366,7 @@ TEST_F(WindowTest, SizeBoxTakesOnlyWhatASizeCanHold) {
 TEST_F(WindowTest, PickingALanguageSwitchesEveryCaption) {
   auto* languages = Find<QComboBox>("CboIdioma");
   EXPECT_EQ(languages->currentText(), QString("Castellano"));
+  EXPECT_FALSE(languages->isEditable());  // no room for a language we do not have
   languages->setCurrentIndex(2);
   emit languages->activated(2);
   EXPECT_EQ(settings.Get("pro", "idioma"), "ing");
@@ -328,6 +382,139 @@ TEST_F(WindowTest, PickingALanguageSwitchesEveryCaption) {
   emit languages->activated(0);
   EXPECT_EQ(Caption("lblcortar"), QString("Cortar"));
   EXPECT_EQ(Caption("FraSize"), QString::fromUtf8("Tamaño"));
+}
+
+// The words on a dialog's buttons, without their shortcut marks.
+QString Words(QWidget* dialog, std::initializer_list<QDialogButtonBox::StandardButton> which) {
+  QStringList words;
+  auto* box = dialog->findChild<QDialogButtonBox*>();
+  for (auto button : which) words << box->button(button)->text().remove('&');
+  return words.join('/');
+}
+
+TEST_F(WindowTest, QuestionsAndChoosersSpeakThePickedLanguageAndEscapeLeaves) {
+  struct Case {
+    int entry;             // in the language selector
+    const char* question;  // Yes/No of "no folder chosen: cancel?"
+    const char* chooser;   // Cancel of the folder chooser: Qt's own word
+  };
+  const Case cases[] = {
+      {1, "Sim/Não", "Cancelar"},
+      {3, "Si/Non", "Cancel"},  // Qt has no Galician: its English, never Spanish
+      {2, "Yes/No", "Cancel"},
+      {0, "Sí/No", "Cancelar"},
+  };
+  auto* languages = Find<QComboBox>("CboIdioma");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    languages->setCurrentIndex(c.entry);
+    emit languages->activated(c.entry);
+    DialogScript script;
+    QString chooser, question;
+    script.Then([&](QWidget* dialog) {
+      chooser = Words(dialog, {QDialogButtonBox::Cancel});
+      QMetaObject::invokeMethod(dialog, "reject");
+    });
+    script.Then([&](QWidget* dialog) {
+      question = Words(dialog, {QDialogButtonBox::Yes, QDialogButtonBox::No});
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    // Reached only when Escape answered No and the chooser came back.
+    script.Then(DialogScript::Choose(dir.str(), true));
+    EXPECT_EQ(form.qdir(), "");
+    EXPECT_EQ(question, QString::fromUtf8(c.question));
+    EXPECT_EQ(chooser, QString::fromUtf8(c.chooser));
+  }
+}
+
+TEST_F(WindowTest, AYesNoBoxAnswersItsButtonsAndLeavingItIsNoAnswer) {
+  DialogScript script;
+  script.Then(script.Press(QMessageBox::Yes));
+  script.Then(script.Press(QMessageBox::No));
+  script.Then([](QWidget* dialog) { dialog->close(); });  // the title bar's close button
+  for (const std::optional<BoxAnswer> expected :
+       {std::optional(BoxAnswer::Yes), std::optional(BoxAnswer::No), std::optional<BoxAnswer>()}) {
+    EXPECT_EQ(host.MsgBox("Go on?", vbYesNoQuestion, "title"), expected);
+  }
+  EXPECT_TRUE(script.Done());
+}
+
+TEST_F(WindowTest, ChoosersStartInTheFolderLastUsedAndNameEachPatternOnce) {
+  fs::create_directories(dir / "sub");
+  testing::WriteText(dir / "sub/a.000", "x");
+  fs::create_directories(dir / "other");
+  auto shows = [](QWidget* dialog) {
+    return qobject_cast<QFileDialog*>(dialog)->directory().absolutePath().toStdString();
+  };
+  std::string shown, filter;
+  DialogScript script;
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    filter =
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->itemText(0).toStdString();
+    DialogScript::Choose(dir / "sub/a.000")(dialog);
+  });
+  EXPECT_TRUE(host.OpenFileDialog(kJoinFilter, "join"));
+  EXPECT_EQ(shown, QDir::homePath().toStdString());  // not the folder the program started in
+  EXPECT_EQ(filter, "Vorpa Pro [*.000]");
+
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    DialogScript::Choose(dir / "other", true)(dialog);
+  });
+  EXPECT_TRUE(host.BrowseForFolder("folder"));
+  EXPECT_EQ(shown, dir / "sub");
+  EXPECT_EQ(settings.Get("window", "folder"), dir / "other");
+
+  // A new run, which finds the folder in the settings.
+  WindowHost next;
+  next.SetForm(&form);
+  script.Then([&](QWidget* dialog) {
+    shown = shows(dialog);
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  EXPECT_FALSE(next.OpenFileDialog("*.*|*.*", "file"));
+  EXPECT_EQ(shown, dir / "other");
+  EXPECT_TRUE(script.Done());
+}
+
+TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent) {
+  auto reader = [this](const char* name) {
+    return QAccessible::queryAccessibleInterface(Find(name));
+  };
+  QAccessibleInterface* split = reader("cortar");
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->role(), QAccessible::Button);
+  const std::pair<const char*, const char*> spanish[] = {{"cortar", "Cortar"},
+                                                         {"cancelar", "Cancelar"},
+                                                         {"cierra", "Cerrar"},
+                                                         {"cortar_dos", "Comenzar"}};
+  for (const auto& [control, name] : spanish)
+    EXPECT_EQ(reader(control)->text(QAccessible::Name), QString::fromUtf8(name)) << control;
+  form.CboIdioma = "English";
+  form.CboIdioma_Click();
+  EXPECT_EQ(split->text(QAccessible::Name), QString("Split"));
+
+  Find("cortar")->setFocus();
+  EXPECT_TRUE(split->state().focused);
+  EXPECT_FALSE(split->state().disabled);
+  Click("pack");  // the main frame is disabled while the pack job is prepared
+  EXPECT_TRUE(split->state().disabled);
+  Click("cancelar");
+  // The press action clicks as Space would.
+  ASSERT_NE(split->actionInterface(), nullptr);
+  split->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(Find("Frm_opc")->isVisible());
+
+  QAccessibleInterface* bar = reader("barra2");
+  EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), QString("Progress"));
+  double percent = 42;
+  form.DrawPercent(percent);
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
+  EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+  EXPECT_EQ(bar->text(QAccessible::Value), QString("42%"));
 }
 
 TEST_F(WindowTest, ProgressAbove100ShowsFull) {
@@ -448,13 +635,18 @@ TEST_F(WindowTest, AClickOnSplitWhileASplitRunsStartsNothing) {
   EXPECT_TRUE(std::filesystem::exists(source + ".004"));
 }
 
-TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
+TEST_F(WindowTest, CloseDuringAJobSaysItWaitsForTheEndAndTheBarComesBackToRest) {
   DialogScript script;
   bool openDuringJob = false;
   script.Then([&](QWidget* dialog) {
     window->close();
     QApplication::processEvents();
-    openDuringJob = window->isVisible() && window->JobRunning() && aboutBoxes == 0;
+    openDuringJob =
+        window->isVisible() && window->JobRunning() && aboutBoxes == 0 &&
+        window->windowTitle().endsWith(QString::fromUtf8("se cerrará al terminar el trabajo"));
+    // Whatever the bar showed when the job ended, it is back at rest after.
+    double full = 100;
+    form.DrawPercent(full);
     qobject_cast<QFileDialog*>(dialog)->reject();
   });
   Click("cortar");
@@ -464,20 +656,39 @@ TEST_F(WindowTest, CloseDuringAJobWaitsForItsEnd) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(form.WindowMinimised);
   EXPECT_EQ(aboutBoxes, 1);
+  EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 0);
 }
 
-TEST_F(WindowTest, AJobThatEndsTheProgramEndsItWithoutTheAboutBox) {
-  // Several files to pack and cut, and no name given for them.
-  form.Lista1 = {dir / "a", dir / "b"};
+TEST_F(WindowTest, NoNameForSeveralFilesCancelsTheJobAndKeepsTheWindowAndItsList) {
+  const std::vector<std::string> listed = {dir / "a", dir / "b"};
+  const std::pair<const char*, DialogScript::Step> answers[] = {
+      {"Cancel", [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); }},
+      {"Escape", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+      {"an empty OK",
+       [](QWidget* dialog) {
+         qobject_cast<QInputDialog*>(dialog)->setTextValue(QString());
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+  };
   Click("cortar");
   Click("cortavarios");
-  DialogScript script;
-  script.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
-  QTimer::singleShot(0, [this] { Click("cortar_dos"); });
-  EXPECT_EQ(QApplication::exec(), 1);
-  EXPECT_TRUE(script.Done());
-  EXPECT_FALSE(window->JobRunning());
-  EXPECT_EQ(aboutBoxes, 0);
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    form.Lista1 = listed;
+    window->Mirror();
+    DialogScript script;
+    script.Then(answer);
+    Click("cortar_dos");
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->JobRunning());
+    EXPECT_EQ(aboutBoxes, 0);
+    EXPECT_EQ(Shown(), listed);
+    EXPECT_EQ(window->height(), 397);
+    EXPECT_TRUE(Find("Fra_mas")->isEnabled());
+    EXPECT_TRUE(Find("Lista1")->isEnabled());
+    EXPECT_TRUE(Find("cortar_dos")->isEnabled());
+  }
 }
 
 TEST_F(WindowTest, DropsFillTheListOnceAndDeleteTakesTheSelectedEntry) {
@@ -617,7 +828,7 @@ TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
   Click("cortar_dos");
   EXPECT_TRUE(script.Done());
   ASSERT_EQ(script.boxes.size(), 1u);
-  EXPECT_TRUE(script.boxes[0].contains(QString::fromStdString(dir / "REPORT.DOC.ZIP").toUpper()))
+  EXPECT_TRUE(script.boxes[0].contains(QString::fromStdString(dir / "report.doc.zip")))
       << script.boxes[0].toStdString();
   EXPECT_TRUE(fs::exists(dir / "report.doc.zip"));
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
