@@ -43,6 +43,10 @@ struct Engine {
   int commitError = 0;  // the system's reason for the first failed commit
   vorpa::zipit::EngineResult lastFailure;
   bool durable = true;
+  // Between BeginExtractBatch and EndExtractBatch; its members are tagged
+  // with their ExtractFile call, counted from 0.
+  std::unique_ptr<vorpa::OutputBatch> batch;
+  int32_t batchCalls = 0;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
@@ -200,7 +204,8 @@ vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char
                                                      reading->BackslashSeparates(*index));
   if (checked.problem != vorpa::zipit::NameProblem::kNone) return {kZipitUnsafeName, 0};
   return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, checked.parts,
-                                     overwrite, action);
+                                     overwrite, action, e.batch.get(),
+                                     static_cast<size_t>(e.batchCalls - 1));
 }
 
 int16_t Result(bool ok) {
@@ -239,6 +244,7 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  ++e.batchCalls;
   if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
       action > 3 || destination[0] == '\0') {
     e.lastFailure = vorpa::zipit::EngineResult::System(EINVAL);
@@ -297,5 +303,30 @@ ZIPIT_API void SetArchiveDurable(int16_t durable) {
   const EngineCall call;
   if (call.refused()) return;
   engine().durable = durable != 0;
+}
+
+ZIPIT_API void BeginExtractBatch(void) {
+  const EngineCall call;
+  if (call.refused()) return;
+  Engine& e = engine();
+  e.batch = std::make_unique<vorpa::OutputBatch>();
+  e.batchCalls = 0;
+}
+
+ZIPIT_API int16_t EndExtractBatch(ZipitBatchFailureFn failed, void* context) {
+  const EngineCall call;
+  if (call.refused()) return 0;
+  Engine& e = engine();
+  e.lastFailure = {};
+  if (!e.batch) return Result(true);
+  const auto failures = e.batch->Commit();
+  e.batch.reset();
+  for (const auto& failure : failures) {
+    if (failed != nullptr) {
+      failed(context, static_cast<int32_t>(failure.tag), kZipitSystemError, failure.error);
+    }
+  }
+  if (!failures.empty()) e.lastFailure = vorpa::zipit::EngineResult::System(failures[0].error);
+  return Result(failures.empty());
 }
 }

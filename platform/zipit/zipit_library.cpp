@@ -34,4 +34,12 @@ LastFailureFn ZipitLibrary::LastFailure() {
   return Loaded().Function<LastFailureFn>("LastFailure");
 }
 
+BeginExtractBatchFn ZipitLibrary::BeginExtractBatch() {
+  return Loaded().Function<BeginExtractBatchFn>("BeginExtractBatch");
+}
+
+EndExtractBatchFn ZipitLibrary::EndExtractBatch() {
+  return Loaded().Function<EndExtractBatchFn>("EndExtractBatch");
+}
+
 }  // namespace vorpa::zipit

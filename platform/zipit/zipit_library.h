@@ -41,6 +41,8 @@ class ZipitLibrary {
   SetProgressHandlerFn SetProgressHandler();
   SetArchiveDurableFn SetArchiveDurable();
   LastFailureFn LastFailure();
+  BeginExtractBatchFn BeginExtractBatch();
+  EndExtractBatchFn EndExtractBatch();
 
   const std::string& path() const { return path_; }
 
