@@ -9,6 +9,7 @@
 # each of ours.
 #   bench/many_files.sh BUILD_DIR [RUNS]
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
 runs="${2:-5}"
 bin="$build/bin/vorpapro"
@@ -44,21 +45,7 @@ printf 'many\n%s\n' "$work/set" | "$bin" src/* >/dev/null
 ls set/many_kel.000 >/dev/null
 
 compare() {
-  local what="$1" ours="$2" theirs="$3"
-  python3 - "$what" "$runs" "$ours" "$theirs" <<'PY'
-import statistics, subprocess, sys, time
-what, runs, ours, theirs = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-def once(cmd):
-    start = time.perf_counter()
-    subprocess.run(cmd, shell=True, check=True)
-    return time.perf_counter() - start
-once(ours); once(theirs)  # warm-up
-a, b = [], []
-for _ in range(runs):
-    a.append(once(ours)); b.append(once(theirs))
-ma, mb = statistics.median(a), statistics.median(b)
-print(f"{what:40} ours {ma:7.3f} s   reference {mb:7.3f} s   ratio {ma / mb:5.2f}")
-PY
+  python3 "$here/alternate_runs.py" "$1" "$runs" "$2" "$3"
 }
 
 reference="rm -rf ref && mkdir ref && unzip -q many.zip -d ref && sync -f ref"
