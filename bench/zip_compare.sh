@@ -8,6 +8,7 @@
 # and the ratio ours / theirs.
 #   bench/zip_compare.sh BUILD_DIR [RUNS]
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
 runs="${2:-5}"
 tool="$build/bench/zip_bench_tool"
@@ -37,21 +38,7 @@ rm -f ours-big.zip && "$tool" pack ours-big.zip 9 big.bin
 rm -f zip-big.zip && zip -9 -q zip-big.zip big.bin
 
 compare() {
-  local what="$1" ours="$2" theirs="$3"
-  python3 - "$what" "$runs" "$ours" "$theirs" <<'PY'
-import statistics, subprocess, sys, time
-what, runs, ours, theirs = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-def once(cmd):
-    start = time.perf_counter()
-    subprocess.run(cmd, shell=True, check=True)
-    return time.perf_counter() - start
-once(ours); once(theirs)  # warm-up
-a, b = [], []
-for _ in range(runs):
-    a.append(once(ours)); b.append(once(theirs))
-ma, mb = statistics.median(a), statistics.median(b)
-print(f"{what:34} ours {ma:7.3f} s   info-zip {mb:7.3f} s   ratio {ma / mb:5.2f}")
-PY
+  python3 "$here/alternate_runs.py" "$1" "$runs" "$2" "$3" info-zip
 }
 
 compare "pack 1,000 small files, level 9" \

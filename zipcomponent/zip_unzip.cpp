@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/desktop/paths.h"
 #include "platform/files/path_names.h"
@@ -79,6 +82,51 @@ ComponentError AccessError(const std::string& path, const std::system_error& err
   const std::string why = fromPieces ? error.what() : error.code().message();
   return ComponentError(kFileAccessError, "Cannot read " + path + ": " + why);
 }
+
+SkippedMember Skip(const std::string& name, int32_t failure, int32_t systemError) {
+  if (failure < kZipitSystemError || failure > kZipitNotRegular) {
+    return {name, SkipReason::kNoReason, 0};
+  }
+  return {name, static_cast<SkipReason>(failure), systemError};
+}
+
+// The engine's batch for one extraction: the members are written as they
+// come and named together at the end, after one wait for the disk. Ended on
+// every path out, an error included, so that what was written is named.
+class ExtractBatch {
+ public:
+  struct Failure {
+    int32_t call;
+    int32_t failure;
+    int32_t systemError;
+  };
+
+  // An engine without batches names each member in its own call.
+  explicit ExtractBatch(vorpa::zipit::ZipitLibrary& engine) : end_(engine.EndExtractBatch()) {
+    const auto begin = engine.BeginExtractBatch();
+    if (begin == nullptr) end_ = nullptr;
+    if (end_ != nullptr) begin();
+  }
+  ~ExtractBatch() {
+    if (end_ != nullptr) end_(nullptr, nullptr);
+  }
+  ExtractBatch(const ExtractBatch&) = delete;
+  ExtractBatch& operator=(const ExtractBatch&) = delete;
+
+  // The members that could not take their names, by engine call.
+  std::vector<Failure> End() {
+    std::vector<Failure> failures;
+    if (const auto end = std::exchange(end_, nullptr)) end(&Collect, &failures);
+    return failures;
+  }
+
+ private:
+  static void Collect(void* context, int32_t call, int32_t failure, int32_t systemError) {
+    static_cast<std::vector<Failure>*>(context)->push_back({call, failure, systemError});
+  }
+
+  vorpa::zipit::EndExtractBatchFn end_;
+};
 
 }  // namespace
 
@@ -369,6 +417,11 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
       usePathInfo ? std::vector<Landing>(names.size(), Landing::kBareName) : PlanFlatLanding(names);
   int32_t extracted = 0;
   std::unordered_set<std::string> seen;
+  // Each member's place in the list, with why it was left out.
+  std::vector<std::pair<int32_t, SkippedMember>> skipped;
+  // The list place of each engine call, which the batch's failures name.
+  std::vector<int32_t> calls;
+  std::optional<ExtractBatch> batch;
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
     // The engine finds a member by its name: of two members of one name it
@@ -380,15 +433,32 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
     Events().DoEvents();
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
     if (landing == Landing::kTaken) {
-      skipped_.push_back({name, SkipReason::kSameName, 0});
-    } else if (extractFile(filename_.c_str(), name.c_str(), path.c_str(),
-                           Flag(usePathInfo || landing == Landing::kWithFolders), Flag(overwrite),
-                           Narrow(action)) != 0) {
+      skipped.push_back({i, {name, SkipReason::kSameName, 0}});
+      continue;
+    }
+    if (!batch) batch.emplace(Engine());
+    calls.push_back(i);
+    if (extractFile(filename_.c_str(), name.c_str(), path.c_str(),
+                    Flag(usePathInfo || landing == Landing::kWithFolders), Flag(overwrite),
+                    Narrow(action)) != 0) {
       ++extracted;
     } else if (!vorpazip::ParseFilename(name).empty()) {
-      skipped_.push_back(WhySkipped(name));
+      skipped.push_back({i, WhySkipped(name)});
     }
   }
+  // A member that could not take its name at the end is that member's
+  // failure, told in its place in the list.
+  if (batch) {
+    for (const auto& failure : batch->End()) {
+      const int32_t i = calls.at(static_cast<size_t>(failure.call));
+      const std::string& name = names[static_cast<size_t>(i - 1)];
+      --extracted;
+      skipped.push_back({i, Skip(name, failure.failure, failure.systemError)});
+    }
+  }
+  std::stable_sort(skipped.begin(), skipped.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [place, member] : skipped) skipped_.push_back(std::move(member));
   // Lets the engine close the archive, or the pieces it was read from: an
   // archive deleted after its extraction gives its space back at once.
   if (n > 0) FlushEngine();
@@ -417,10 +487,7 @@ SkippedMember ZipUnzip::WhySkipped(const std::string& name) {
   const auto lastFailure = Engine().LastFailure();
   int32_t systemError = 0;
   const int32_t failure = lastFailure != nullptr ? lastFailure(&systemError) : kZipitNoFailure;
-  if (failure < kZipitSystemError || failure > kZipitNotRegular) {
-    return {name, SkipReason::kNoReason, 0};
-  }
-  return {name, static_cast<SkipReason>(failure), systemError};
+  return Skip(name, failure, systemError);
 }
 
 std::vector<std::string> ZipUnzip::ListEntryNames() const {

@@ -240,6 +240,10 @@ class VORPAZIP_API ZipUnzip {
   // Without usePathInfo every member lands in path by its bare name, except
   // where another member already claims that name: then it keeps its folders
   // (PlanFlatLanding), so no two members become one file.
+  // The engine writes each member as it comes and names them all at the end,
+  // after one wait for the disk for the whole job: when Extract returns, what
+  // it counts is on the disk under its name, and a member that could not take
+  // its name is among Skipped() with its reason.
   // Throws ComponentError (321) when Filename names a file that is no zip
   // archive, so that the user learns why nothing came out.
   int32_t Extract(ZipAction action, bool usePathInfo, bool overwrite, const std::string& path);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <utility>
 
 #include "platform/files/file_moves.h"
+#include "platform/files/open_file_limit.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/whole_transfer.h"
@@ -119,15 +119,6 @@ bool CanLinkUnnamedFiles() {
   return can;
 }
 
-// Unnamed files stay open until they are committed: a split into thousands of
-// pieces may need more descriptors than the default soft limit.
-bool RaiseOpenFileLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
-  limit.rlim_cur = limit.rlim_max;
-  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
 }  // namespace
 
 void OutputFile::UseNamedTemporaries(bool named) {
@@ -177,6 +168,8 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
         unnamed_ = writing_ = true;
         return true;
       }
+      // Unnamed files stay open until they are committed: a split into
+      // thousands of pieces may need more descriptors than the default soft limit.
       if (!(retry && errno == EMFILE && RaiseOpenFileLimit())) break;
     }
     // EISDIR: a kernel without O_TMPFILE.

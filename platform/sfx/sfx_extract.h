@@ -3,8 +3,9 @@
 // names reduced to a relative path below the destination (a name that would
 // leave it is refused), folders opened without following links, no links,
 // devices or set-id bits made, bytes checked against the stored size and
-// CRC-32, and each file written under a temporary name and renamed into place
-// only when whole. A file already at a member's name is kept.
+// CRC-32, and each file written unnamed or under a temporary name and named
+// only when whole. The files are named together at the end, after one wait for
+// the disk for all of them. A file already at a member's name is kept.
 
 #include <functional>
 #include <string>
@@ -18,7 +19,8 @@ struct ExtractSummary {
   int refused = 0;    // members not extracted, each told with its reason
 };
 
-// destination: an existing folder. tell receives one line per member.
+// destination: an existing folder. tell receives one line per member, in the
+// archive's order, once the files are on the disk under their names.
 ExtractSummary ExtractArchive(const zipformat::ByteSource& bytes, const SfxArchive& archive,
                               const std::string& destination,
                               const std::function<void(const std::string&)>& tell);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "platform/files/folder_chain.h"
@@ -31,6 +32,21 @@ FileDescriptor OpenFolderChain(const std::string& destination,
   FolderChainFailure failure;
   FileDescriptor dir = OpenFolderBelow(root.get(), folders, MakeMissing::kYes, failure);
   if (!dir.valid()) error = failure.error;
+  return dir;
+}
+
+// The folder a member goes to, opened once per batch.
+std::shared_ptr<const FileDescriptor> FolderFor(const std::string& destination,
+                                                const std::vector<std::string>& folders,
+                                                OutputBatch* batch, int& error) {
+  std::string key = destination;
+  for (const auto& name : folders) key += '\0' + name;
+  if (batch != nullptr) {
+    if (auto kept = batch->Folder(key)) return kept;
+  }
+  auto dir = std::make_shared<const FileDescriptor>(OpenFolderChain(destination, folders, error));
+  if (!dir->valid()) return nullptr;
+  if (batch != nullptr) batch->KeepFolder(key, dir);
   return dir;
 }
 
@@ -126,14 +142,15 @@ EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outpu
 
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
-                           ExtractAction action) {
+                           ExtractAction action, OutputBatch* batch, size_t tag) {
   if (!NameFits(parts)) return {kZipitNameTooLong, 0};
   const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
   const std::string& name = parts.back();
   int error = 0;
-  const FileDescriptor dir = OpenFolderChain(destination, folders, error);
-  if (dir.get() < 0) return EngineResult::System(error);
+  const std::shared_ptr<const FileDescriptor> dir = FolderFor(destination, folders, batch, error);
+  if (!dir) return EngineResult::System(error);
   if (name.empty()) return {};  // a folder member
+  if (batch != nullptr) batch->Before(*dir, name);
 
   zip_stat_t st;
   zip_stat_init(&st);
@@ -144,7 +161,7 @@ EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& de
   if (!PermissionsFor(zip, index, mode)) return {kZipitNotRegular, 0};
 
   struct stat existing {};
-  const bool exists = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = ::fstatat(dir->get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return EngineResult::System(EISDIR);
   if (exists && !overwrite) return EngineResult::System(EEXIST);
   bool done = false;
@@ -152,17 +169,21 @@ EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& de
     return done ? EngineResult{} : EngineResult::System(EEXIST);
   }
 
-  OutputFile out;
-  if (!out.CreateIn(dir.get(), name, mode)) return EngineResult::System(out.Error());
-  EngineResult result = CopyMember(zip, index, st.size, out);
+  auto out = std::make_unique<OutputFile>();
+  if (!out->CreateIn(dir->get(), name, mode)) return EngineResult::System(out->Error());
+  EngineResult result = CopyMember(zip, index, st.size, *out);
   if (!result.ok()) return result;
-  if ((st.valid & ZIP_STAT_MTIME) != 0 && !out.SetModifiedTime(st.mtime)) {
-    return EngineResult::System(out.Error());
+  if ((st.valid & ZIP_STAT_MTIME) != 0 && !out->SetModifiedTime(st.mtime)) {
+    return EngineResult::System(out->Error());
   }
-  if (!out.Finish() || !out.Commit(overwrite ? Replace::kYes : Replace::kNo)) {
-    return EngineResult::System(out.Error());
+  const Replace replace = overwrite ? Replace::kYes : Replace::kNo;
+  if (batch != nullptr) {
+    if (!out->Close()) return EngineResult::System(out->Error());
+    batch->Add(std::move(out), dir, replace, st.size, tag);
+    return {};
   }
-  ::fsync(dir.get());
+  if (!out->Finish() || !out->Commit(replace)) return EngineResult::System(out->Error());
+  ::fsync(dir->get());
   return {};
 }
 

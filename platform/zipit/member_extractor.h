@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_batch.h"
 #include "platform/zipit/engine_result.h"
 
 namespace vorpa::zipit {
@@ -18,8 +19,12 @@ enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
 // to a temporary name, must match the stored size and CRC-32, and are renamed
 // into place only when whole. ok() when the destination holds the member as the
 // action asks (already current counts as done).
+//
+// With a batch, the member is written and handed to it under tag, to be named
+// with the rest of the batch (ok() then says it waits there), and its folders
+// are opened once for the whole batch.
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
-                           ExtractAction action);
+                           ExtractAction action, OutputBatch* batch, size_t tag);
 
 }  // namespace vorpa::zipit

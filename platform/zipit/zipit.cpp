@@ -53,6 +53,10 @@ struct Engine {
   bool durable = true;
   std::string writerArchive;  // the archive written through writer
   vorpa::zipit::ArchiveWriter writer;
+  // Between BeginExtractBatch and EndExtractBatch; its members are tagged
+  // with their ExtractFile call, counted from 0.
+  std::unique_ptr<vorpa::OutputBatch> batch;
+  int32_t batchCalls = 0;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
@@ -204,7 +208,8 @@ vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char
                                                      reading->BackslashSeparates(*index));
   if (checked.problem != vorpa::zipit::NameProblem::kNone) return {kZipitUnsafeName, 0};
   return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, checked.parts,
-                                     overwrite, action);
+                                     overwrite, action, e.batch.get(),
+                                     static_cast<size_t>(e.batchCalls - 1));
 }
 
 int16_t Result(bool ok) {
@@ -243,6 +248,7 @@ ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const cha
   const EngineCall call;
   if (call.refused()) return 0;
   Engine& e = engine();
+  ++e.batchCalls;
   if (archive == nullptr || member == nullptr || destination == nullptr || action < 1 ||
       action > 3 || destination[0] == '\0') {
     e.lastFailure = vorpa::zipit::EngineResult::System(EINVAL);
@@ -336,5 +342,28 @@ ZIPIT_API int16_t SetPieceSet(const char* archive, const ZipitPiece* pieces, int
   e.pieceSet = std::move(set);
   ++e.pieceSetNumber;
   return Result(true);
+ZIPIT_API void BeginExtractBatch(void) {
+  const EngineCall call;
+  if (call.refused()) return;
+  Engine& e = engine();
+  e.batch = std::make_unique<vorpa::OutputBatch>();
+  e.batchCalls = 0;
+}
+
+ZIPIT_API int16_t EndExtractBatch(ZipitBatchFailureFn failed, void* context) {
+  const EngineCall call;
+  if (call.refused()) return 0;
+  Engine& e = engine();
+  e.lastFailure = {};
+  if (!e.batch) return Result(true);
+  const auto failures = e.batch->Commit();
+  e.batch.reset();
+  for (const auto& failure : failures) {
+    if (failed != nullptr) {
+      failed(context, static_cast<int32_t>(failure.tag), kZipitSystemError, failure.error);
+    }
+  }
+  if (!failures.empty()) e.lastFailure = vorpa::zipit::EngineResult::System(failures[0].error);
+  return Result(failures.empty());
 }
 }

@@ -118,6 +118,29 @@ struct ZipitPiece {
 ZIPIT_API int16_t SetPieceSet(const char* archive, const ZipitPiece* pieces, int32_t count);
 }
 
+// Many members extracted as one job.
+extern "C" {
+
+// Extraction of many members as one job, with one wait for the disk for all of
+// them instead of one for each. After BeginExtractBatch, ExtractFile writes
+// each member whole but gives it its name only later: a nonzero answer says
+// the member is written and waits. EndExtractBatch makes all that wait reach
+// the disk together, then names them in the order they were extracted (the
+// overwrite flag of each call still decides whether it may replace a file),
+// and calls failed once for each member that could not take its name (a file
+// put there meanwhile, a write the disk lost), with the number of its
+// ExtractFile call in the batch (0 for the first) and the reasons LastFailure
+// would give; zero when any failed, and LastFailure then tells the first. The
+// engine may name the members that wait earlier: when it holds as many as the
+// open descriptors allow, or before another member takes the name one of them
+// waits for; their failures still come at the end. A process that ends before
+// EndExtractBatch leaves nothing under the names of the members that wait.
+typedef void (*ZipitBatchFailureFn)(void* context, int32_t call, int32_t failure,
+                                    int32_t systemError);
+ZIPIT_API void BeginExtractBatch(void);
+ZIPIT_API int16_t EndExtractBatch(ZipitBatchFailureFn failed, void* context);
+}
+
 namespace vorpa::zipit {
 using AddFileFn = decltype(&AddFile);
 using AddFileAsFn = decltype(&AddFileAs);
@@ -129,6 +152,8 @@ using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);
 using SetArchiveWriterFn = decltype(&SetArchiveWriter);
 using SetPieceSetFn = decltype(&SetPieceSet);
+using BeginExtractBatchFn = decltype(&BeginExtractBatch);
+using EndExtractBatchFn = decltype(&EndExtractBatch);
 // The versioned name: a later engine with another interface (libzipit.so.2) is
 // never taken for this one.
 inline constexpr const char* kLibraryName = "libzipit.so.1";

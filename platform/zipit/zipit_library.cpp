@@ -38,4 +38,12 @@ SetArchiveWriterFn ZipitLibrary::SetArchiveWriter() {
   return Loaded().Function<SetArchiveWriterFn>("SetArchiveWriter");
 }
 
+BeginExtractBatchFn ZipitLibrary::BeginExtractBatch() {
+  return Loaded().Function<BeginExtractBatchFn>("BeginExtractBatch");
+}
+
+EndExtractBatchFn ZipitLibrary::EndExtractBatch() {
+  return Loaded().Function<EndExtractBatchFn>("EndExtractBatch");
+}
+
 }  // namespace vorpa::zipit

@@ -44,6 +44,8 @@ class ZipitLibrary {
   SetArchiveWriterFn SetArchiveWriter();
   // Needed to read a piece set in place; throws EngineMissing as above.
   SetPieceSetFn SetPieceSet() { return reinterpret_cast<SetPieceSetFn>(Symbol("SetPieceSet")); }
+  BeginExtractBatchFn BeginExtractBatch();
+  EndExtractBatchFn EndExtractBatch();
 
   const std::string& path() const { return path_; }
 

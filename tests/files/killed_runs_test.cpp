@@ -1,5 +1,5 @@
-// A split, a pack-and-cut or a join killed with SIGKILL at any point leaves no
-// file that was not there before, except complete outputs; and a FIFO among
+// A split, a pack-and-cut, a join or an extraction killed with SIGKILL at any
+// point leaves no file that was not there before, except complete outputs; and a FIFO among
 // the pieces is refused at once instead of hanging the join.
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "split/split_jobs.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
+#include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
 namespace {
@@ -304,6 +305,67 @@ TEST(KilledRuns, HiddenNamesLeftWhereFilesMustHaveNamesGoWithTheNextRun) {
   // The next run is another process: this one may have seen the folder before.
   ASSERT_FALSE(KilledInChild([&] { Split(0, dir / "next", dir / "out"); }));
   EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"next.000", "next.001", "next.crc"}));
+}
+
+// Kills its own process as the extraction comes to member killAt (1 = the
+// first): its progress event comes before the engine writes it, so all the
+// members before it are written and wait for their names.
+class KillingExtraction : public vorpazip::ZipUnzipEvents {
+ public:
+  explicit KillingExtraction(int killAt) : left_(killAt) {}
+  void OnUnzipProgress(int16_t, const std::string&) override {
+    if (--left_ == 0) ::raise(SIGKILL);
+  }
+
+ private:
+  int left_;
+};
+
+constexpr int kMembers = 12;
+
+std::vector<std::string> MemberNames() {
+  std::vector<std::string> names;
+  for (int k = 0; k < kMembers; ++k) names.push_back("m" + std::to_string(k + 10));
+  return names;
+}
+
+int32_t Extract(int killAt, const std::string& archive, const std::string& folder) {
+  KillingExtraction events(killAt);
+  vorpazip::ZipUnzip zip;
+  zip.SetEvents(&events);
+  zip.SetFilename(archive);
+  return zip.Extract(vorpazip::zipDefault, false, true, folder);
+}
+
+// The members of an extraction are named only after all of them reached the
+// disk: a kill before then leaves none of them under its name.
+TEST(KilledRuns, AKilledExtractionLeavesNoMemberUnderItsName) {
+  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  TempFolder dir;
+  fs::create_directory(dir / "in");
+  std::vector<std::string> files;
+  for (const auto& name : MemberNames()) {
+    files.push_back(dir / ("in/" + name));
+    WriteBytes(files.back(), Pattern(5000, static_cast<uint32_t>(files.size())));
+  }
+  {
+    vorpazip::ZipUnzip zip;
+    zip.SetFilename(dir / "a.zip");
+    ASSERT_EQ(zip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax),
+              kMembers);
+  }
+  fs::create_directory(dir / "out");
+  WriteBytes(dir / "out/user", Pattern(10));
+  for (int killAt : {2, kMembers}) {
+    SCOPED_TRACE(killAt);
+    ASSERT_TRUE(KilledInChild([&] { Extract(killAt, dir / "a.zip", dir / "out"); }));
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"user"});
+  }
+  EXPECT_EQ(Extract(0, dir / "a.zip", dir / "out"), kMembers);
+  std::vector<std::string> expected = MemberNames();
+  expected.push_back("user");
+  EXPECT_EQ(Names(dir / "out"), expected);
+  EXPECT_EQ(ReadBytes(dir / "out/m21"), Pattern(5000, kMembers));
 }
 
 TEST(FifoPieces, AJoinRefusesAFifoAtOnce) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ class RecordingEvents : public ZipUnzipEvents {
     if (onZipProgress) onZipProgress(p, f);
   }
   void OnZipComplete(int32_t n) override { log.push_back("zipped " + std::to_string(n)); }
-  void OnUnzipProgress(int16_t p, const std::string& f) override { Progress("unzip", p, f); }
+  void OnUnzipProgress(int16_t p, const std::string& f) override {
+    Progress("unzip", p, f);
+    if (onUnzipProgress) onUnzipProgress(f);
+  }
   void OnUnzipComplete(int32_t n) override { log.push_back("unzipped " + std::to_string(n)); }
   void OnDeleteProgress(int16_t p, const std::string& f) override { Progress("delete", p, f); }
   void OnDeleteComplete(int32_t n) override { log.push_back("deleted " + std::to_string(n)); }
@@ -31,8 +35,9 @@ class RecordingEvents : public ZipUnzipEvents {
 
   Log log;
   int yields = 0;
-  // Runs at every OnZipProgress, after it is logged.
+  // Run at every OnZipProgress and OnUnzipProgress, after it is logged.
   std::function<void(int16_t, const std::string&)> onZipProgress;
+  std::function<void(const std::string&)> onUnzipProgress;
 
  private:
   void Progress(const char* what, int16_t percent, const std::string& file) {
@@ -225,6 +230,29 @@ TEST_F(ZipUnzipOperations, ASecondMemberOfOneNameIsLeftOutAndTold) {
   ASSERT_EQ(zip.Skipped().size(), 1u);
   EXPECT_EQ(zip.Skipped()[0].name, "dup.txt");
   EXPECT_EQ(zip.Skipped()[0].reason, SkipReason::kSameName);
+}
+
+// The members are named together at the end: one whose name a file took
+// meanwhile is left out with its reason, in its place in the list, the file
+// there is kept, and the count tells only the files really written.
+TEST_F(ZipUnzipOperations, AMemberWhoseNameWasTakenMeanwhileIsLeftOutInItsPlace) {
+  Pack({"a.txt", "b.txt", "c.txt", "d.txt"});
+  Write("out/c.txt", "there before");
+  events.onUnzipProgress = [&](const std::string& file) {
+    if (file == "d.txt") Write("out/b.txt", "put there meanwhile");
+  };
+  EXPECT_EQ(zip.Extract(zipDefault, false, false, Path("out")), 2);
+  EXPECT_EQ(events.log.back(), "unzipped 2");
+  ASSERT_EQ(zip.Skipped().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(zip.Skipped()[i].name, i == 0 ? "b.txt" : "c.txt");
+    EXPECT_EQ(zip.Skipped()[i].reason, SkipReason::kSystemError);
+    EXPECT_EQ(zip.Skipped()[i].systemError, EEXIST);
+  }
+  EXPECT_EQ(ReadBytes("out/a.txt"), "content of a.txt");
+  EXPECT_EQ(ReadBytes("out/b.txt"), "put there meanwhile");
+  EXPECT_EQ(ReadBytes("out/c.txt"), "there before");
+  EXPECT_EQ(ReadBytes("out/d.txt"), "content of d.txt");
 }
 
 TEST_F(ZipUnzipOperations, DeletingTheOnlyMemberLeavesAValidEmptyArchive) {
