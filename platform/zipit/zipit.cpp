@@ -342,6 +342,11 @@ ZIPIT_API int16_t SetPieceSet(const char* archive, const ZipitPiece* pieces, int
   e.pieceSet = std::move(set);
   ++e.pieceSetNumber;
   return Result(true);
+}
+}
+
+extern "C" {
+
 ZIPIT_API void BeginExtractBatch(void) {
   const EngineCall call;
   if (call.refused()) return;
