@@ -115,8 +115,9 @@ bool PendingArchive::Commit(int* systemError) {
 
 bool PendingArchive::CommitEmpty() {
   if (writer_.write == nullptr) {
-    return WriteWholeFile(path_, std::string_view(reinterpret_cast<const char*>(kEmptyArchive.data()),
-                                                  kEmptyArchive.size())) == 0;
+    return WriteWholeFile(path_,
+                          std::string_view(reinterpret_cast<const char*>(kEmptyArchive.data()),
+                                           kEmptyArchive.size())) == 0;
   }
   const int error = writer_.write(writer_.context, 0, kEmptyArchive.data(), kEmptyArchive.size());
   errno = error;

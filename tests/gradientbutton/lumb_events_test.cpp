@@ -172,6 +172,8 @@ TEST_F(ButtonEvents, SpaceAndEnterPressAFocusedButton) {
 TEST_F(ButtonEvents, TheFocusedButtonShowsADottedMarkJustInsideItsEdge) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // Becoming active, the window may have given its only button the focus.
+  button->clearFocus();
   const QImage normal = button->grab().toImage();
   button->setFocus();
   const QImage focused = button->grab().toImage();
@@ -198,11 +200,14 @@ TEST_F(ButtonEvents, TheFocusedButtonShowsADottedMarkJustInsideItsEdge) {
 }
 
 TEST_F(ButtonEvents, ADisabledButtonUnderThePointerShowsItsNormalFace) {
+  // Read while enabled: disabled, the palette answers with its greyed text,
+  // which the caption does not take.
+  const QColor normalCaption = System(QPalette::ButtonText);
   MoveTo(On(10, 10));
   ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
   window.setEnabled(false);  // as the window disables the frame that holds it
   ExpectColourNear(TopFace(), QColor(0xE0, 0xE0, 0xE0));
-  EXPECT_EQ(CaptionColour(), System(QPalette::ButtonText));
+  EXPECT_EQ(CaptionColour(), normalCaption);
   window.setEnabled(true);
   MoveTo(On(12, 10));
   ExpectColourNear(TopFace(), QColor(0xC0, 0xC0, 0xFF));
