@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "pieces/adler32.h"
 #include "pieces/piece_set.h"
+#include "platform/files/file_state.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/range_copy.h"
@@ -80,8 +82,8 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     // Each block is read and summed, then the kernel copies the same bytes
     // from the page cache (or shares their extents). A piece whose stamp
     // cannot vouch for it between the two goes through memory.
-    const ChangeStamp stamp = StampOf(in);
-    const bool inKernel = stamp.trusted;
+    const std::optional<ChangeStamp> stamp = StampOfOpenFile(in.Descriptor());
+    const bool inKernel = stamp && stamp->trusted;
     PieceChecksum sum;
     int64_t position = 0;
     for (;;) {
@@ -118,7 +120,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     }
     // A piece written to during its copy may have given the joined file bytes
     // that its sum never saw: it counts as bad.
-    const bool changed = inKernel && writing && !SameStamp(stamp, StampOf(in));
+    const bool changed = inKernel && writing && stamp != StampOfOpenFile(in.Descriptor());
     if (check && index < check->expected.size() &&
         (sum.Value() != check->expected[index] || changed)) {
       check->bad.push_back(static_cast<int>(index));

@@ -32,6 +32,11 @@ bool DeleteIfExists(const std::string& path) {
 bool IsWritableFolder(const std::string& folder) {
   struct stat st {};
   if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // An unnamed probe: a run killed at this moment leaves nothing in the
+  // user's folder. A file system without unnamed files gets a named one.
+  const FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (unnamed.valid()) return true;
+  if (errno != EOPNOTSUPP && errno != EISDIR) return false;
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string probe = JoinPath(folder, ".vorpa-write-probe-" + std::to_string(::getpid()) +

@@ -39,24 +39,4 @@ bool RangeCopier::CopyRead(const InputFile& from, int64_t offset, const uint8_t*
   return true;
 }
 
-ChangeStamp StampOf(const InputFile& file) {
-  // Well above the coarsest tick of a file system's clock.
-  constexpr int64_t kRecentNs = 100'000'000;
-  struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0) return {};
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  const int64_t latest = std::max(ns(st.st_mtim), ns(st.st_ctim));
-  return {ns(now) - latest > kRecentNs, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-bool SameStamp(const ChangeStamp& a, const ChangeStamp& b) {
-  const auto same = [](const timespec& x, const timespec& y) {
-    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-  };
-  return a.size >= 0 && b.size >= 0 && a.device == b.device && a.inode == b.inode &&
-         a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
-}
-
 }  // namespace vorpa

@@ -6,11 +6,8 @@
 // or file system without the call), the bytes go through memory instead, and
 // the later copies of the same copier go there at once.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 #include "platform/files/posix_file.h"
 
@@ -34,23 +31,5 @@ class RangeCopier {
 
   bool inKernel_ = true;
 };
-
-// What an open file's metadata says of its bytes. A copy by the kernel takes
-// the bytes as they are at the copy, not as they were read and summed just
-// before: equal stamps taken before the first read and after the last copy
-// say that no write reached the file in between. A file changed a moment ago
-// may change again within the same tick of the file system's clock without a
-// new time: its stamp is not trusted, and its bytes should go through memory.
-struct ChangeStamp {
-  bool trusted = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  int64_t size = -1;
-  timespec modified{};
-  timespec changed{};
-};
-ChangeStamp StampOf(const InputFile& file);
-// false also when either stamp could not be taken.
-bool SameStamp(const ChangeStamp& a, const ChangeStamp& b);
 
 }  // namespace vorpa

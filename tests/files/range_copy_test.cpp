@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/file_state.h"
 #include "tests/support/files.h"
 
 namespace vorpa {
@@ -129,15 +130,16 @@ TEST(ChangeStamp, AWriteBetweenTwoStampsShows) {
   std::filesystem::last_write_time(dir / "piece", std::filesystem::file_time_type{});
   InputFile in;
   ASSERT_TRUE(in.Open(dir / "piece"));
-  const ChangeStamp before = StampOf(in);
-  EXPECT_FALSE(before.trusted) << "changed a moment ago";
-  EXPECT_TRUE(SameStamp(before, StampOf(in)));
+  const auto before = StampOfOpenFile(in.Descriptor());
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(before->trusted) << "changed a moment ago";
+  EXPECT_EQ(before, StampOfOpenFile(in.Descriptor()));
   {
     std::fstream piece(dir / "piece", std::ios::in | std::ios::out | std::ios::binary);
     piece.seekp(100);
     piece.put('x');
   }
-  EXPECT_FALSE(SameStamp(before, StampOf(in)));
+  EXPECT_NE(before, StampOfOpenFile(in.Descriptor()));
 }
 
 }  // namespace
