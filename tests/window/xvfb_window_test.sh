@@ -20,6 +20,13 @@ unset QT_QPA_PLATFORM
 # In the sanitizer build: system libraries keep caches they never free.
 export LSAN_OPTIONS="suppressions=$here/lsan_system_libs.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# xvfb-run can hand over before its server takes connections (seen about once
+# in eight runs of the sanitizer build): wait until the display answers.
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
 "$program" &
 pid=$!
 info=
