@@ -1,0 +1,3 @@
+#include <core/titles.h>
+
+#include <string>

@@ -1,0 +1,3 @@
+#include "main_window.h"
+
+#include "split/split_jobs.h"

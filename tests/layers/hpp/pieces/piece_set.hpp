@@ -1,0 +1,2 @@
+#pragma once
+#include "join/pro_joiner.h"
