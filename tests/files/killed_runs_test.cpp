@@ -21,6 +21,7 @@
 #include "split/packing.h"
 #include "split/split_files.h"
 #include "split/split_jobs.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 #include "zipcomponent/zip_unzip.h"
@@ -94,7 +95,7 @@ TEST(KilledRuns, AKilledSplitLeavesNothing) {
 // of a whole run tell where to kill: at every one but the last, which comes
 // after the set appeared.
 TEST(KilledRuns, AKilledPackAndCutLeavesNothing) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   WriteBytes(dir / "src", Pattern(kPieceSize * kPieces - 7));
   const auto packAndCut = [&](KillingForm& t, const std::string& folder) {
@@ -140,7 +141,7 @@ class KillingPiece : public OutputFile {
 // Killed while the archive streams into its pieces: in the first piece, in
 // the middle of the set, and at its last bytes.
 TEST(KilledRuns, AKilledStreamedPackLeavesNothing) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   const int64_t size = kPieceSize * kPieces - 7;
   WriteBytes(dir / "src", Pattern(static_cast<size_t>(size)));
@@ -189,7 +190,7 @@ TEST(KilledRuns, AKilledJoinLeavesNothing) {
 // the pieces or between its members, it leaves only whole members and never
 // the joined archive.
 TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "src");
   std::vector<std::string> files;
@@ -249,7 +250,7 @@ bool WritesBelow(pid_t process, const std::string& folder) {
 // Killed while a large member streams out of the pieces (caught with its
 // output open): no file is left, under its name or any other.
 TEST(KilledRuns, AKillAmidAStreamedMemberLeavesNothing) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "src");
   fs::create_directories(dir / "set");
@@ -340,7 +341,7 @@ int32_t Extract(int killAt, const std::string& archive, const std::string& folde
 // The members of an extraction are named only after all of them reached the
 // disk: a kill before then leaves none of them under its name.
 TEST(KilledRuns, AKilledExtractionLeavesNoMemberUnderItsName) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directory(dir / "in");
   std::vector<std::string> files;

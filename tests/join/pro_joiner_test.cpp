@@ -18,6 +18,7 @@
 #include "split/split_files.h"
 #include "split/split_jobs.h"
 #include "tests/join/join_fixture.h"
+#include "tests/support/components.h"
 #include "tests/support/scripted_host.h"
 
 namespace vorpa::testing {
@@ -75,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder job's packed set of same-named files from several folders (one
 // differing only in case) comes back whole: every file with its bytes.
 TEST(ProJoiner, AFolderJobOfSameNamesComesBackWhole) {
-  if (!std::filesystem::exists(TestForm::SysDir() + "libzipit.so")) {
-    GTEST_SKIP() << "zip engine not built";
-  }
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   std::multiset<Bytes> given;
   uint32_t seed = 1;
@@ -559,10 +558,6 @@ TEST(LongPieces, APieceWrittenToAfterItsSumFailsTheJoin) {
 
 // ---- Packed sets (need the zip engine in the component folder) -------------
 
-bool ZipEngineInstalled() {
-  return std::filesystem::exists(TestForm::SysDir() + "libzipit.so");
-}
-
 // The names made in a folder while it is watched.
 class FolderWatch {
  public:
@@ -602,7 +597,7 @@ Bytes MakePackedSet(const TempFolder& source, const TempFolder& pieces) {
 // Verified or not, the set is extracted from its pieces: the joined archive
 // never appears, not even for a moment.
 TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   for (const bool sideFile : {true, false}) {
     SCOPED_TRACE(sideFile);
     TempFolder source, pieces;
@@ -621,7 +616,7 @@ TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
 
 // A piece gone after the check: the error the join ends with names it.
 TEST(ProJoinerPacked, APieceGoneAfterTheCheckIsNamed) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder source, pieces;
   MakePackedSet(source, pieces);
   PieceChangingForm t(pieces / "report.doc_kel.001", false);
@@ -639,7 +634,7 @@ TEST(ProJoinerPacked, APieceGoneAfterTheCheckIsNamed) {
 
 // A file of the joined archive's name is the user's, and stays as it is.
 TEST(ProJoinerPacked, AFileUnderTheArchivesNameIsLeftAlone) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder source, pieces;
   const Bytes data = MakePackedSet(source, pieces);
   WriteBytes(pieces / "report.doc_kel", Pattern(10));
@@ -653,7 +648,7 @@ TEST(ProJoinerPacked, AFileUnderTheArchivesNameIsLeftAlone) {
 // A piece written after the check, with the same length: it is named as a bad
 // piece and the join is called off, as when the check finds it.
 TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder source, pieces;
   MakePackedSet(source, pieces);
   PieceChangingForm t(pieces / "report.doc_kel.001", true);
@@ -669,7 +664,7 @@ TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
 // and a member no file system can name: the first come back, the second is
 // told, and the join is no success.
 TEST(ProJoinerPacked, TellsTheMembersItLeftOutAndFails) {
-  if (!ZipEngineInstalled()) GTEST_SKIP() << "the zip engine is not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder pieces;
   const std::string command =
       "cd '" + pieces.str() +

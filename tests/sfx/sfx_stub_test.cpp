@@ -12,6 +12,7 @@
 
 #include "split/sfx_builder.h"
 #include "split/split_jobs.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::ComponentBuilt;
+using testing::kZipEngine;
 using testing::Names;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -53,7 +56,7 @@ Bytes Stub() {
 }
 
 TEST(SelfExtractorRun, APackedFileComesBackByteExactWithoutOurLibraries) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   const Bytes report = testing::Pattern(700000);
   WriteBytes(dir / "report.doc", report);

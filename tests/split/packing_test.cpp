@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/components.h"
 #include "tests/support/failing_file.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -20,10 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
-
-bool EngineInstalled() {
-  return fs::exists(TestForm::SysDir() + "libzipit.so");
-}
 
 // Text that deflates to about half.
 Bytes Digits(size_t size) {
@@ -48,7 +45,7 @@ std::vector<std::string> Place(const std::string& folder, const std::vector<Memb
 }
 
 TEST(PackAndCut, ThePiecesAreThoseOfTheWholeArchiveCut) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   struct Case {
     const char* what;
     int32_t pieceSize;
@@ -96,7 +93,7 @@ TEST(PackAndCut, ThePiecesAreThoseOfTheWholeArchiveCut) {
 // The disk fills in the first piece, amid the set, and at its last bytes:
 // the system's reason under the archive's name, and nothing left.
 TEST(PackAndCut, AFullDiskIsToldAndLeavesNothing) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   const auto files = Place(dir / "src", {{"a", Pattern(600000, 7)}, {"b", Digits(100000)}});
   for (int64_t budget : {int64_t{0}, int64_t{300000}, int64_t{640000}}) {

@@ -14,6 +14,7 @@
 
 #include "platform/files/posix_file.h"
 #include "split/sfx_builder.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 #include "zipcomponent/zip_unzip.h"
@@ -22,6 +23,9 @@ namespace vorpa {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ComponentBuilt;
+using testing::kSfxStub;
+using testing::kZipEngine;
 using testing::TempFolder;
 using testing::TestForm;
 
@@ -30,10 +34,6 @@ void WriteRandom(const std::string& path, size_t size) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool EngineInstalled() {
-  return fs::exists(TestForm::SysDir() + "libzipit.so");
 }
 
 // report.doc listed for a pack job beside report.doc.zip, a file of the
@@ -83,7 +83,7 @@ TEST(ListJob, NoNameForACutOfSeveralFilesEndsTheProgram) {
 }
 
 TEST(ListJob, SeveralFilesArePackedAndCut) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directory(dir / "out");
   WriteRandom(dir / "a", 3000);
@@ -105,7 +105,7 @@ TEST(ListJob, SeveralFilesArePackedAndCut) {
 }
 
 TEST(ListJob, FilesOfSeveralFoldersAskForTheFolderAndAreZipped) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "x");
   fs::create_directories(dir / "y");
@@ -127,7 +127,7 @@ TEST(ListJob, FilesOfSeveralFoldersAskForTheFolderAndAreZipped) {
 // Files of one name from several folders, one of them differing only in
 // letter case, each become a member of their own.
 TEST(ListJob, SameNamesFromSeveralFoldersAreAllPacked) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "a");
   fs::create_directories(dir / "b");
@@ -158,7 +158,7 @@ TEST(ListJob, SameNamesFromSeveralFoldersAreAllPacked) {
 // A file gone since it was listed, or a pipe, is left out: the rest is packed
 // and cut, and the user learns how many were left out and why, as a failure.
 TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   WriteRandom(dir / "a", 3000);
   WriteRandom(dir / "c", 3000);
@@ -188,9 +188,8 @@ TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
 // The self-extracting pack goes through a working archive of its own: a
 // user's NAME.zip is neither added to nor removed.
 TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
-  if (!EngineInstalled() || !fs::exists(TestForm::SysDir() + "sfx.dll")) {
-    GTEST_SKIP() << "zip engine or stub not built";
-  }
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
+  ASSERT_TRUE(ComponentBuilt(kSfxStub));
   TempFolder dir;
   TestForm t("ing");
   ListReportBesideTheUsersNotes(dir, t);
@@ -207,7 +206,7 @@ TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
 // whether the data is stored or deflated and the archive cut, kept whole or
 // made a self-extractor; nothing of it is left.
 TEST(ListJob, AnArchiveThatCannotBeWrittenIsToldWithTheSystemsReasonAndLeavesNothing) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   struct Case {
     const char* what;
     bool deflated;
@@ -258,7 +257,7 @@ TEST(ListJob, AnArchiveThatCannotBeWrittenIsToldWithTheSystemsReasonAndLeavesNot
 }
 
 TEST(FolderJob, NamesItsSetAfterTheFolder) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "photos/2023");
   fs::create_directories(dir / "out");
@@ -308,7 +307,7 @@ TEST(FolderJob, QuestionsAskAgainOnNoAndEndOnYes) {
 }
 
 TEST(ListJob, OneFileIsPackedNextToItself) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   WriteRandom(dir / "report.doc", 2000);
   TestForm t("ing");
@@ -325,7 +324,7 @@ TEST(ListJob, OneFileIsPackedNextToItself) {
 // Where files cannot be unnamed, the pieces have hidden names of ours until
 // the set appears, and none is left whether the archive is cut or kept whole.
 TEST(ListJob, HiddenPieceNamesGoWithTheJob) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   for (const int32_t pieceSize : {2048, 1 << 20}) {
     SCOPED_TRACE(pieceSize);
     TempFolder dir;
@@ -347,7 +346,7 @@ TEST(ListJob, HiddenPieceNamesGoWithTheJob) {
 // A file at NAME_kel is the user's: it is neither cut in place of the new
 // archive, nor packed into it, nor removed.
 TEST(ListJob, AFileAtTheArchiveNameIsNeitherCutNorRemoved) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   WriteRandom(dir / "a", 3000);
   WriteRandom(dir / "a_kel", 5000);
@@ -367,7 +366,7 @@ TEST(ListJob, AFileAtTheArchiveNameIsNeitherCutNorRemoved) {
 // A file at the pack job's archive name that is no zip archive is replaced
 // only on Yes; on No the archive takes a free name, and the user's file stays.
 TEST(ListJob, PackNeverSilentlyTakesOverAFileThatIsNoArchive) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
     SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     TempFolder dir;

@@ -12,6 +12,7 @@
 #include "pieces/side_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
+#include "tests/support/components.h"
 #include "tests/support/failing_file.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -302,7 +303,7 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
 // A question left unanswered is a No: the user's archive stays, and no packed
 // working archive is left behind.
 TEST(CortaONE, UnansweredOverwriteKeepsTheUsersArchive) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   WriteBytes(dir / "report.doc", Bytes(2 << 20, 'a'));  // packs far below 1 MB
   WriteText(dir / "report.doc.zip", "the user's archive");

@@ -7,6 +7,7 @@
 
 #include "core/work_list.h"
 #include "startup/form_load.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
 
@@ -14,6 +15,8 @@ namespace vorpa {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ComponentBuilt;
+using testing::kZipEngine;
 using testing::ReadText;
 using testing::TempFolder;
 using testing::TestForm;
@@ -206,7 +209,7 @@ TEST(FormLoad, AnErrorBeneathAJobIsShownAndFails) {
 // Files and folders given together are all packed, in order, each folder
 // adding its files; a path that is no file or folder is named with its reason.
 TEST(SeveralPaths, EveryPathIsPackedOrToldAsLeftOut) {
-  if (!fs::exists(TestForm::SysDir() + "libzipit.so")) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   TempFolder dir;
   fs::create_directories(dir / "dA");
   fs::create_directories(dir / "dB/sub");

@@ -37,6 +37,7 @@
 #include "frontend/qt/window_host.h"
 #include "join/join_dispatcher.h"
 #include "progressbar/progress_bar.h"
+#include "tests/support/components.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/scripted_host.h"
@@ -45,11 +46,9 @@ namespace vorpa {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ComponentBuilt;
+using testing::kZipEngine;
 using testing::TempFolder;
-
-bool EngineInstalled() {
-  return fs::exists(testing::TestForm::SysDir() + "libzipit.so");
-}
 
 // Collects the pages the desktop is asked to open.
 class Browser : public QObject {
@@ -784,7 +783,7 @@ TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
 }
 
 TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   WriteFiles({{"x/a", 300000}, {"y/b", 300000}});
   fs::create_directories(dir / "out");
   Type("0.5");
@@ -819,7 +818,7 @@ TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
 }
 
 TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   testing::WriteBytes(dir / "report.doc", testing::Pattern(2000));
   Click("pack");
   ASSERT_TRUE(Drop({dir / "report.doc"}));
@@ -835,7 +834,7 @@ TEST_F(WindowTest, PackingOneFileLeavesItsArchiveNextToIt) {
 }
 
 TEST_F(WindowTest, TheFolderJobNamesItsSetAfterTheFolder) {
-  if (!EngineInstalled()) GTEST_SKIP() << "zip engine not built";
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
   WriteFiles({{"photos/a.jpg", 400000}, {"photos/2023/b.jpg", 400000}});
   fs::create_directories(dir / "out");
   Type("0.5");
