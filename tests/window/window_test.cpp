@@ -124,6 +124,10 @@ class DialogScript {
   std::deque<Step> steps_;
 };
 
+// How long a test waits for the window to reach a state it posted itself
+// towards: only a failing test waits this long.
+constexpr int kPatience = 10000;
+
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
@@ -249,8 +253,9 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   // Compact at start: custom size chosen, its box focused and selected.
   EXPECT_TRUE(Find<QAbstractButton>("op999")->isChecked());
   EXPECT_TRUE(Find("Txt999")->hasFocus());
-  QTest::qWait(20);
-  EXPECT_EQ(Find<QLineEdit>("Txt999")->selectedText(), QString(" >= 0.3515625  "));
+  auto* size = Find<QLineEdit>("Txt999");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return size->selectedText() == " >= 0.3515625  "; }, kPatience))
+      << size->selectedText().toStdString();
   EXPECT_FALSE(Find("Fravarios")->isVisible());
   EXPECT_FALSE(Find("CheckSfx")->isVisible());
   EXPECT_EQ(window->pos(), CentredAt(2985));
@@ -651,8 +656,7 @@ TEST_F(WindowTest, CloseDuringAJobSaysItWaitsForTheEndAndTheBarComesBackToRest) 
   Click("cortar");
   Click("Cortauno");
   EXPECT_TRUE(openDuringJob);
-  QTest::qWait(50);
-  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
   EXPECT_TRUE(form.WindowMinimised);
   EXPECT_EQ(aboutBoxes, 1);
   EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 0);
