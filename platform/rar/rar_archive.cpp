@@ -42,6 +42,11 @@ std::chrono::milliseconds& SilenceLimit() {
   return limit;
 }
 
+std::chrono::milliseconds& StartLimit() {
+  static std::chrono::milliseconds limit{60000};
+  return limit;
+}
+
 int WaitMs() {
   return static_cast<int>(SilenceLimit().count());
 }
@@ -128,6 +133,10 @@ void SetRarHelperSilenceLimit(std::chrono::milliseconds limit) {
   SilenceLimit() = limit;
 }
 
+void SetRarHelperStartLimit(std::chrono::milliseconds limit) {
+  StartLimit() = limit;
+}
+
 RarArchive::RarArchive(const std::string& path, Mode mode) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -144,7 +153,8 @@ RarArchive::RarArchive(const std::string& path, Mode mode) {
   helperEnd.Close();
 
   rp::EventHead head{};
-  if (!rp::ReceiveExactly(channel_.get(), &head, sizeof head, WaitMs())) {
+  const int startMs = static_cast<int>(StartLimit().count());
+  if (!rp::ReceiveExactly(channel_.get(), &head, sizeof head, startMs)) {
     openResult_ = Lose();
     return;
   }

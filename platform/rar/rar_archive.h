@@ -109,5 +109,9 @@ class RarArchive {
 void SetUnrarLibraryName(const std::string& name);
 // How long the helper may stay silent before it is taken as hung.
 void SetRarHelperSilenceLimit(std::chrono::milliseconds limit);
+// How long the helper may take from its start to its first word (the archive
+// opened or not): loading a program and a library can take far longer on a
+// loaded machine than any silence while it works.
+void SetRarHelperStartLimit(std::chrono::milliseconds limit);
 
 }  // namespace vorpa

@@ -7,7 +7,7 @@
 // completes. With
 // "slow-solid" the archive is solid and decoding takes a second: a skip decodes
 // without a word, as the real library does, a test or extraction reports each
-// run of bytes.
+// run of bytes. With "slow-start" opening the archive takes two seconds.
 
 #include <signal.h>
 #include <unistd.h>
@@ -57,6 +57,7 @@ void Misbehave() {
 extern "C" {
 
 __attribute__((visibility("default"))) void* RAROpenArchiveEx(OpenArchiveDataEx* data) {
+  if (Behaviour() == "slow-start") std::this_thread::sleep_for(std::chrono::seconds(2));
   data->OpenResult = kSuccess;
   data->CmtState = 0;
   data->Flags = Behaviour() == "slow-solid" ? kArchiveSolid : 0;

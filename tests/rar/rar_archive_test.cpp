@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -150,6 +151,19 @@ TEST(RarArchive, SkippingALongMemberOfASolidArchiveIsNotTakenForAHang) {
   ASSERT_EQ(archive.ReadHeader(member), unrar::kSuccess);
   EXPECT_EQ(archive.Skip(), unrar::kSuccess);
   EXPECT_EQ(archive.ReadHeader(member), unrar::kEndArchive);
+}
+
+// A helper slower to start than the silence limit allows is still waited for:
+// the start has a limit of its own.
+TEST(RarArchive, AStartSlowerThanTheSilenceLimitIsNotTakenForAHang) {
+  testing::FakeUnrarScope fake;
+  fake.Behave("slow-start");
+  SetRarHelperSilenceLimit(std::chrono::seconds(1));
+  RarArchive archive(Data("rar5_stored.rar"), RarArchive::Mode::kList);
+  EXPECT_EQ(archive.OpenResult(), unrar::kSuccess);
+  RarMember member;
+  EXPECT_EQ(archive.ReadHeader(member), unrar::kSuccess);
+  EXPECT_EQ(member.name, "big.bin");
 }
 
 TEST(RarArchive, AMemberStreamsWholeThroughTheHelper) {
