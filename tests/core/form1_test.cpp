@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/catalogue.h"
 #include "tests/support/files.h"
@@ -29,34 +31,30 @@ TEST(Catalogue, HoldsEveryTextExactly) {
     }
   }
   EXPECT_EQ(count, 308);
-  const std::pair<int, const char*> exact[] = {
-      {104, " Vorpa Pro 3"},
-      {304, " Kel Pro"},
-      {204, "Vorpa Pro 3"},
-      {404, " Vorpa Pro 3"},
-      {115, "  Norvane"},
-      {215, "  Norvane"},
-      {315, "  Norvane"},
-      {415, "  Norvane"},
-      {111, "La carpeta  "},
-      {112, "  fue procesada !"},
-      {333, "The file  "},
-      {334, "  was processed  !"},
-      {253, "Output File ("},
-      {255, " overwrite it? "},
-      {250, " Arquivo(s) extracted!"},
-      {249, " Arquivo(s) processado! "},
-      {285, "Destino, Origen"},
-      {480, "Cortar"},
-      {492, "Varios"},
-      {322, "You don't have write access to that path ! "},
-      {117, "Indique en numero enteros y en Mb., el tamaño del corte"},
-      // The window's own words, a block of their own beside the messages.
-      {WindowTextId(200, window_text::Yes), "Sim"},
-      {WindowTextId(400, window_text::No), "Non"},
-      {WindowTextId(300, window_text::Cancel), "Cancel"},
-  };
-  for (const auto& [id, text] : exact) EXPECT_EQ(CatalogueText(id), text) << id;
+}
+
+// Every cell of the catalogue's file, its spaces kept, under its identifier:
+// the first block at language base + row, the window's block from row 1000 on.
+TEST(Catalogue, GivesEveryCellOfItsFileExactly) {
+  std::ifstream file(VORPA_CATALOGUE_FILE);
+  ASSERT_TRUE(file) << VORPA_CATALOGUE_FILE;
+  std::string line;
+  std::getline(file, line);  // the column names
+  int rows = 0;
+  while (std::getline(file, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 5u) << line;
+    const int n = std::stoi(cells[0]);
+    for (int language = 1; language <= 4; ++language) {
+      const int base = 100 * language;
+      const int id = n < kWindowTextRows ? base + n : WindowTextId(base, n - kWindowTextRows);
+      EXPECT_EQ(CatalogueText(id), cells[language]) << id;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
 }
 
 TEST(Languages, FirstStartIsSpanishAndStoresIt) {
