@@ -1,16 +1,17 @@
-# vorpa_test(NAME SOURCES... LIBS ...): a GoogleTest binary registered with CTest.
+# vorpa_test(NAME SOURCES... LIBS ... [PROPERTIES NAME VALUE ...]): a GoogleTest
+# binary registered with CTest, each of its tests given the test properties.
 function(vorpa_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # One variable only: discovery passes the properties on as a flat list, so
+  # a second entry would be read as a property of its own. The tests that show
+  # widgets choose the offscreen platform themselves (tests/support).
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "VORPA_SYSDIR=${VORPA_SYSDIR}\\;QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "VORPA_SYSDIR=${VORPA_SYSDIR}" ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
-  if(T_LABELS)
-    set_property(TARGET ${name} APPEND PROPERTY LABELS ${T_LABELS})
-  endif()
 endfunction()
 
 # vorpa_embed(OUT_VAR INPUT SYMBOL): a generated source holding INPUT's bytes as
