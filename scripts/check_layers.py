@@ -2,11 +2,11 @@
 """Fails when a file or a build target depends on a layer above its own.
 
 The layers, lowest first, are the table "Layers" of README.md; a folder may
-use its own layer and every layer below it. Read are the includes of every C
-and C++ source and header, quoted or in angle brackets, written from the
-tree's top or relative to the including file ("../"), and the libraries that
-each target defined in a layer links. Tests, benchmarks and fuzz targets stand
-outside the layers."""
+use its own layer and every layer below it. The check reads the includes of
+every C and C++ source and header, quoted or in angle brackets, written from
+the tree's top or relative to the including file ("../"), and the libraries
+that each target defined in a layer links. Tests, benchmarks and fuzz targets
+stand outside the layers."""
 import os
 import pathlib
 import re
