@@ -6,16 +6,13 @@
 
 #include "platform/desktop/paths.h"
 #include "platform/files/whole_file.h"
+#include "platform/text/trim.h"
 
 namespace vorpa {
 namespace {
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
+// A hand-edited file may hold tabs, and Windows line ends.
+constexpr std::string_view kBlanks = " \t\r";
 
 }  // namespace
 
@@ -25,7 +22,7 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
   std::string line;
   std::string section = "General";
   while (std::getline(in, line)) {
-    line = Trim(line);
+    line = Trim(line, kBlanks);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
@@ -33,7 +30,7 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
     }
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    sections[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    sections[section][Trim(line.substr(0, eq), kBlanks)] = Trim(line.substr(eq + 1), kBlanks);
   }
   return sections;
 }
