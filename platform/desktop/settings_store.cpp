@@ -9,12 +9,6 @@
 #include "platform/text/trim.h"
 
 namespace vorpa {
-namespace {
-
-// A hand-edited file may hold tabs, and Windows line ends.
-constexpr std::string_view kBlanks = " \t\r";
-
-}  // namespace
 
 IniSettingsStore::Sections IniSettingsStore::Load() const {
   Sections sections;
@@ -22,7 +16,7 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
   std::string line;
   std::string section = "General";
   while (std::getline(in, line)) {
-    line = Trim(line, kBlanks);
+    line = Trim(line, kLineBlanks);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
@@ -30,7 +24,8 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
     }
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    sections[section][Trim(line.substr(0, eq), kBlanks)] = Trim(line.substr(eq + 1), kBlanks);
+    sections[section][Trim(line.substr(0, eq), kLineBlanks)] =
+        Trim(line.substr(eq + 1), kLineBlanks);
   }
   return sections;
 }
