@@ -195,8 +195,9 @@ class WindowTest : public ::testing::Test {
   // Where the window's resize handling puts a window of this outer height.
   QPoint CentredAt(int outerHeightTwips) {
     const QRect area = window->screen()->availableGeometry();
-    return area.topLeft() + QPoint(TwipsToPixels((area.width() * 15 - 5370) / 2),
-                                   TwipsToPixels((area.height() * 15 - outerHeightTwips) / 2));
+    return area.topLeft() +
+           QPoint(TwipsToPixels((PixelsToTwips(area.width()) - 5370) / 2),
+                  TwipsToPixels((PixelsToTwips(area.height()) - outerHeightTwips) / 2));
   }
   QString Caption(const char* name) {
     QWidget* control = Find(name);
