@@ -35,3 +35,14 @@ function(vorpa_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# vorpa_header_text(OUT HEADER NAME): the text of the constant NAME = "…" in
+# HEADER, so that the build takes a fact the code states from the code itself.
+function(vorpa_header_text out header name)
+  file(STRINGS ${header} line REGEX "${name} = \"")
+  if(NOT line MATCHES "${name} = \"([^\"]*)\"")
+    message(FATAL_ERROR "${header}: no ${name} = \"...\"")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/trim.h"
+
 namespace vorpa {
 
 std::string TrimAtNull(const std::string& text);
-std::string Trim(const std::string& text);
 std::string ToLower(std::string text);
 
 // Three significant digits and a unit: "512 bytes", "0.98 KB", "1.00 MB".

@@ -12,7 +12,7 @@ const QString kFormData = QStringLiteral(":/buttons/form_buttons.txt");
 
 std::optional<std::vector<SavedButton>> ParseFormButtons(QStringView text, QString* error) {
   static const QRegularExpression header(
-      QStringLiteral(R"(^\[(\w+)\]\s+(-?\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s*$)"));
+      QStringLiteral(R"(^\[(\w+)\](\s+-?\d+\s+-?\d+\s+\d+\s+\d+)?\s*$)"));
   struct Block {
     SavedButton button;
     QString body;
@@ -25,15 +25,12 @@ std::optional<std::vector<SavedButton>> ParseFormButtons(QStringView text, QStri
     const bool comment = line.startsWith(u'#');
     const QRegularExpressionMatch match = header.match(comment ? QString() : line.toString());
     if (match.hasMatch()) {
-      const QRect place(match.capturedView(2).toInt(), match.capturedView(3).toInt(),
-                        match.capturedView(4).toInt(), match.capturedView(5).toInt());
-      blocks.push_back(Block{SavedButton{match.captured(1), place, {}}, QString(), number + 1});
+      blocks.push_back(Block{SavedButton{match.captured(1), {}}, QString(), number + 1});
     } else if (!blocks.empty()) {
       // A comment stays as an empty line, so that the bag's line numbers count from the block.
       blocks.back().body.append(comment ? QStringView() : line).append(u'\n');
     } else if (!comment && !line.trimmed().isEmpty()) {
-      if (error != nullptr)
-        *error = QStringLiteral("line %1: expected [name] left top width height").arg(number);
+      if (error != nullptr) *error = QStringLiteral("line %1: expected [name]").arg(number);
       return std::nullopt;
     }
   }
@@ -67,17 +64,10 @@ bool ApplySavedProperties(lumb& button, const QString& name) {
   for (const SavedButton& saved : kSaved) {
     if (saved.name != name) continue;
     button.setObjectName(saved.name);
-    button.setGeometry(TwipsToPixels(saved.placeTwips));
     button.ReadProperties(saved.properties);
     return true;
   }
   return false;
-}
-
-QRect TwipsToPixels(const QRect& twips) {
-  auto pixels = [](int value) { return qRound(static_cast<double>(value) / kTwipsPerPixel); };
-  return QRect(pixels(twips.left()), pixels(twips.top()), pixels(twips.width()),
-               pixels(twips.height()));
 }
 
 }  // namespace lumabutton

@@ -56,7 +56,7 @@ lumb::lumb(QWidget* parent) : QWidget(parent), Label1(new QLabel(this)), Ico(new
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   SetCaptionColour(defaults::ForeColor);
-  resize(kDesignWidthTwips / kTwipsPerPixel, kDesignHeightTwips / kTwipsPerPixel);
+  resize(vorpa::TwipsToPixels(kDesignWidthTwips), vorpa::TwipsToPixels(kDesignHeightTwips));
   LayoutFace();
   Cls();
 }

@@ -30,6 +30,7 @@
 #include "gradientbutton/lumabutton_export.h"
 #include "gradientbutton/picture.h"
 #include "gradientbutton/property_bag.h"
+#include "platform/screen/twips.h"
 
 class QLabel;
 class QPainter;
@@ -57,7 +58,7 @@ inline constexpr const char* kIcoSizeId = "{8C5CD21E-FD07-11D6-954C-000347A7F2E1
 inline constexpr const char* kBorderStyles3DId = "{8C5CD21F-FD07-11D6-954C-000347A7F2E1}";
 inline constexpr const char* kFileVersion = "1.07.0003";
 
-inline constexpr int kTwipsPerPixel = 15;
+using vorpa::kTwipsPerPixel;
 // A new control's size.
 inline constexpr int kDesignWidthTwips = 1830;
 inline constexpr int kDesignHeightTwips = 645;

@@ -14,7 +14,7 @@ namespace {
 
 // How far the caption and the icon move while the button is down.
 constexpr int kPressShiftTwips = 20;
-constexpr int kPressShiftPixels = (kPressShiftTwips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+constexpr int kPressShiftPixels = vorpa::TwipsToPixels(kPressShiftTwips);
 
 // Clear of the thick edge's two pixels.
 constexpr int kFocusInsetPixels = 3;

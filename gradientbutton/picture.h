@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace lumabutton {
@@ -26,16 +27,25 @@ class Picture {
   const QString& resourceName() const { return resourceName_; }
   const QByteArray& data() const { return data_; }
 
-  // The picture drawn at the given size (an empty pixmap for no picture).
+  // The picture drawn at the given size (an empty pixmap for no picture). A
+  // picture and its copies decode their bytes once and draw each size once:
+  // a button lays out its icon again at every resize and hover.
   QPixmap Render(QSize size) const;
 
-  bool operator==(const Picture&) const = default;
+  bool operator==(const Picture& other) const {
+    return resourceName_ == other.resourceName_ && data_ == other.data_;
+  }
+
+  // How many times this process has parsed an SVG picture.
+  static int SvgParses();
 
  private:
-  Picture(QString resourceName, QByteArray data);
+  class Drawings;
+  Picture(QString resourceName, QByteArray data, std::shared_ptr<Drawings> drawings);
 
   QString resourceName_;
   QByteArray data_;
+  std::shared_ptr<Drawings> drawings_;
 };
 
 }  // namespace lumabutton

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/little_endian.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
@@ -10,17 +11,6 @@ namespace {
 // Pieces are numbered from 000 up; readers never look past 999, and a larger
 // count than this cannot come from a real set.
 constexpr int64_t kMaxLastPiece = 999999;
-
-int32_t LoadLe32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-void StoreLe32(std::vector<uint8_t>& out, int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
 
 SideFileResult Unreadable(const InputFile& in) {
   SideFileResult result;
@@ -33,8 +23,8 @@ SideFileResult Unreadable(const InputFile& in) {
 std::vector<uint8_t> EncodeSideFile(const std::vector<int32_t>& checksums) {
   std::vector<uint8_t> out;
   out.reserve(4 * (checksums.size() + 1));
-  StoreLe32(out, static_cast<int32_t>(checksums.size()) - 1);
-  for (const int32_t c : checksums) StoreLe32(out, c);
+  AppendLe(out, static_cast<uint32_t>(checksums.size() - 1), 4);
+  for (const int32_t c : checksums) AppendLe(out, static_cast<uint32_t>(c), 4);
   return out;
 }
 
@@ -44,7 +34,7 @@ SideFileResult DecodeSideFile(const uint8_t* data, size_t size) {
     result.error = "the checksum file is too short to hold a piece count";
     return result;
   }
-  const int32_t last = LoadLe32(data);
+  const auto last = static_cast<int32_t>(Le32(data));
   result.hasCount = true;
   result.file.lastPiece = last;
   if (last < 0 || last > kMaxLastPiece) {
@@ -61,7 +51,7 @@ SideFileResult DecodeSideFile(const uint8_t* data, size_t size) {
   }
   result.file.checksums.reserve(static_cast<size_t>(last) + 1);
   for (size_t k = 0; k <= static_cast<size_t>(last); ++k)
-    result.file.checksums.push_back(LoadLe32(data + 4 * (k + 1)));
+    result.file.checksums.push_back(static_cast<int32_t>(Le32(data + 4 * (k + 1))));
   result.ok = true;
   return result;
 }

@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
-#include <cmath>
 #include <iterator>
 
 #include "core/catalogue.h"
@@ -26,6 +25,7 @@
 #include "frontend/qt/size_text_box.h"
 #include "frontend/qt/window_buttons.h"
 #include "join/join_dispatcher.h"
+#include "platform/screen/twips.h"
 #include "progressbar/progress_bar.h"
 #include "split/corta_one.h"
 #include "split/piece_size.h"
@@ -34,15 +34,13 @@
 namespace vorpa {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
 QRect Twips(int left, int top, int width, int height) {
-  return QRect(MainWindow::Pixels(left), MainWindow::Pixels(top), MainWindow::Pixels(width),
-               MainWindow::Pixels(height));
+  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+               TwipsToPixels(height));
 }
 
 QGroupBox* Frame(QWidget* parent, const char* name, const char* title, const QRect& geometry) {
@@ -106,10 +104,6 @@ MainWindow::MainWindow(Form1& form) : form_(form) {
   Mirror();
 }
 
-int MainWindow::Pixels(int twips) {
-  return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
-}
-
 QLabel* MainWindow::Label(QWidget* parent, const char* name, const char* text, int left, int top,
                           int width, Qt::Alignment alignment) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -151,7 +145,7 @@ void MainWindow::Build() {
 
   barra2_ = new ProgressBar(frame1);
   barra2_->setObjectName(QStringLiteral("barra2"));
-  barra2_->move(Pixels(120), Pixels(1840));
+  barra2_->move(TwipsToPixels(120), TwipsToPixels(1840));
 
   BuildOptionsPanel(frame1);
   BuildWorkListArea(frame1);
@@ -270,15 +264,15 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Mirror() {
-  const int height = Pixels(form_.WindowHeight - kFrameHeightTwips);
-  setFixedSize(Pixels(FormState::kWindowWidth - kFrameWidthTwips), height);
+  const int height = TwipsToPixels(form_.WindowHeight - kFrameHeightTwips);
+  setFixedSize(TwipsToPixels(FormState::kWindowWidth - kFrameWidthTwips), height);
   if (height != shownHeight_) {
     shownHeight_ = height;
     Centre();
   }
   fraMain_->setEnabled(form_.FraMainEnabled);
   frmOpc_->setEnabled(form_.FrmOpcEnabled);
-  frmOpc_->move(frmOpc_->x(), Pixels(form_.FrmOpcTop));
+  frmOpc_->move(frmOpc_->x(), TwipsToPixels(form_.FrmOpcTop));
   // Parked, the options panel is out of sight but would still take the
   // keyboard; shown, it covers the main frame, whose buttons then must not.
   const bool optionsShown = form_.FrmOpcTop == FormState::kFraMainTop;
@@ -368,9 +362,9 @@ void MainWindow::Centre() {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
   const QRect area = shown->availableGeometry();
-  form_.Form_Resize(area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel);
+  form_.Form_Resize(PixelsToTwips(area.width()), PixelsToTwips(area.height()));
   if (!form_.WindowMinimised) {
-    move(area.x() + Pixels(form_.WindowLeft), area.y() + Pixels(form_.WindowTop));
+    move(area.x() + TwipsToPixels(form_.WindowLeft), area.y() + TwipsToPixels(form_.WindowTop));
   }
 }
 

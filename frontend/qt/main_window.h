@@ -40,7 +40,6 @@ class MainWindow : public QWidget {
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
 
-  static int Pixels(int twips);
   // Twips of the outer size that the window frame takes: the client area is
   // the outer size less this.
   static constexpr int kFrameWidthTwips = 90;

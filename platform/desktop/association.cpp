@@ -15,6 +15,7 @@
 #include "platform/desktop/own_files.h"
 #include "platform/desktop/paths.h"
 #include "platform/files/posix_file.h"
+#include "platform/text/trim.h"
 
 namespace vorpa {
 namespace {
@@ -28,18 +29,13 @@ bool Refresh(const std::string& path, const std::string& text) {
   return NeedsOwnFile(path, text, kPlainMode) && WriteOwnFile(path, text, kPlainMode);
 }
 
-std::string_view Blankless(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // The value of a "key=value" line when its key is key (blanks around "="
 // ignored, as desktop files allow).
 std::optional<std::string_view> ValueOf(std::string_view line, std::string_view key) {
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos || Blankless(line.substr(0, equals)) != key) return {};
-  return Blankless(line.substr(equals + 1));
+  if (equals == std::string_view::npos || TrimmedView(line.substr(0, equals), kLineBlanks) != key)
+    return {};
+  return TrimmedView(line.substr(equals + 1), kLineBlanks);
 }
 
 // The desktop entries of a ";"-separated value, blanks dropped.
@@ -47,7 +43,7 @@ std::vector<std::string_view> Entries(std::string_view value) {
   std::vector<std::string_view> entries;
   while (!value.empty()) {
     const auto end = value.find(';');
-    if (const auto entry = Blankless(value.substr(0, end)); !entry.empty()) {
+    if (const auto entry = TrimmedView(value.substr(0, end), kLineBlanks); !entry.empty()) {
       entries.push_back(entry);
     }
     if (end == std::string_view::npos) break;
@@ -122,7 +118,7 @@ std::string WithDefaultApplication(const std::string& text, const std::string& m
   std::optional<size_t> emptyDefault;
   std::string_view section;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = Blankless(lines[i]);
+    const std::string_view line = TrimmedView(lines[i], kLineBlanks);
     if (!line.empty() && line.front() == '[') {
       section = line;
       if (section == kDefaultsSection && !defaultsHeader) defaultsHeader = i;

@@ -6,18 +6,9 @@
 
 #include "platform/desktop/paths.h"
 #include "platform/files/whole_file.h"
+#include "platform/text/trim.h"
 
 namespace vorpa {
-namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 IniSettingsStore::Sections IniSettingsStore::Load() const {
   Sections sections;
@@ -25,7 +16,7 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
   std::string line;
   std::string section = "General";
   while (std::getline(in, line)) {
-    line = Trim(line);
+    line = Trim(line, kLineBlanks);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
@@ -33,7 +24,8 @@ IniSettingsStore::Sections IniSettingsStore::Load() const {
     }
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    sections[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    sections[section][Trim(line.substr(0, eq), kLineBlanks)] =
+        Trim(line.substr(eq + 1), kLineBlanks);
   }
   return sections;
 }

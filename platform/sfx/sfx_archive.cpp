@@ -13,8 +13,6 @@ namespace vorpa::sfx {
 namespace {
 
 using zipformat::kLocalHeaderSize;
-using zipformat::Le16;
-using zipformat::Le32;
 
 constexpr uint8_t kUnixSystem = 3;
 constexpr uint16_t kEncrypted = 1;

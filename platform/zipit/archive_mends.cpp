@@ -11,8 +11,6 @@ using zipformat::kLocalHeaderSize;
 using zipformat::kUtf8Flag;
 using zipformat::kZip64LocatorSignature;
 using zipformat::kZip64LocatorSize;
-using zipformat::Le16;
-using zipformat::Le32;
 
 constexpr size_t kFieldHeaderSize = 4;
 // An id no reader gives a meaning to, for the bytes of a damaged field.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/little_endian.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa::zipformat {
@@ -85,18 +86,6 @@ class FileBytes final : public ByteSource {
   mutable ReadWindow window_{64 << 10};
   uint64_t size_ = 0;
 };
-
-// Little-endian fields of zip records.
-inline uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint64_t Le64(const uint8_t* p) {
-  return static_cast<uint64_t>(Le32(p)) | static_cast<uint64_t>(Le32(p + 4)) << 32;
-}
 
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50;

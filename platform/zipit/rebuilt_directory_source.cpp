@@ -9,26 +9,22 @@ namespace {
 
 constexpr uint32_t kLimit = 0xFFFFFFFF;
 
-void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // A central header for the member, as its local header and descriptor gave it.
 void PutCentralHeader(std::vector<uint8_t>& out, const zipformat::CentralEntry& entry) {
-  Put(out, zipformat::kCentralHeaderSignature, 4);
-  Put(out, static_cast<uint64_t>(entry.hostSystem) << 8 | 20, 2);
+  AppendLe(out, zipformat::kCentralHeaderSignature, 4);
+  AppendLe(out, static_cast<uint64_t>(entry.hostSystem) << 8 | 20, 2);
   for (const uint64_t field :
        {uint64_t{entry.versionNeeded}, uint64_t{entry.flags}, uint64_t{entry.method},
         uint64_t{entry.dosTime}, uint64_t{entry.dosDate}}) {
-    Put(out, field, 2);
+    AppendLe(out, field, 2);
   }
-  Put(out, entry.crc, 4);
-  Put(out, entry.compressedSize, 4);
-  Put(out, entry.size, 4);
-  Put(out, entry.name.size(), 2);
-  Put(out, 0, 2 + 2 + 2 + 2);  // extra, comment, disk, internal attributes
-  Put(out, entry.externalAttributes, 4);
-  Put(out, entry.localHeader, 4);
+  AppendLe(out, entry.crc, 4);
+  AppendLe(out, entry.compressedSize, 4);
+  AppendLe(out, entry.size, 4);
+  AppendLe(out, entry.name.size(), 2);
+  AppendLe(out, 0, 2 + 2 + 2 + 2);  // extra, comment, disk, internal attributes
+  AppendLe(out, entry.externalAttributes, 4);
+  AppendLe(out, entry.localHeader, 4);
   out.insert(out.end(), entry.name.begin(), entry.name.end());
 }
 
@@ -47,13 +43,13 @@ zip_source_t* RebuiltDirectorySource(std::shared_ptr<const zipformat::ByteSource
     PutCentralHeader(tail, entry);
   }
   const uint64_t directorySize = tail.size();
-  Put(tail, zipformat::kEndOfDirectorySignature, 4);
-  Put(tail, 0, 4);  // disk numbers
-  Put(tail, entries.size(), 2);
-  Put(tail, entries.size(), 2);
-  Put(tail, directorySize, 4);
-  Put(tail, recovered.directoryStart, 4);
-  Put(tail, 0, 2);  // comment
+  AppendLe(tail, zipformat::kEndOfDirectorySignature, 4);
+  AppendLe(tail, 0, 4);  // disk numbers
+  AppendLe(tail, entries.size(), 2);
+  AppendLe(tail, entries.size(), 2);
+  AppendLe(tail, directorySize, 4);
+  AppendLe(tail, recovered.directoryStart, 4);
+  AppendLe(tail, 0, 2);  // comment
   Overlay overlay;
   overlay.end = recovered.directoryStart;
   overlay.inserts.push_back({recovered.directoryStart, std::move(tail)});

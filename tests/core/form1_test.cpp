@@ -108,6 +108,9 @@ TEST(Languages, IniStoreIsSharedWithQtSettingsFormat) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "[pro]\nidioma=gal\n\n");
   EXPECT_EQ(IniSettingsStore(dir / "vorpa/vorpa.conf").Get("pro", "idioma"), "gal");
+  // Edited by hand on another system: tabs and CR LF line ends.
+  std::ofstream(dir / "vorpa/vorpa.conf") << "[pro]\r\n\tidioma = por \t\r\n";
+  EXPECT_EQ(IniSettingsStore(dir / "vorpa/vorpa.conf").Get("pro", "idioma"), "por");
 }
 
 TEST(DrawPercent, ClampsTheCallersValue) {

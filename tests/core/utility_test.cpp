@@ -39,6 +39,8 @@ TEST(PathPieces, OnlySlashSeparates) {
   EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
   EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
   EXPECT_EQ(TrimAtNull(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(Trim("  \t5 MB "), "\t5 MB");  // spaces only
+  EXPECT_EQ(Trim("   "), "");
 }
 
 TEST(SizeText, ThreeSignificantDigits) {

@@ -11,8 +11,13 @@
 #include <functional>
 #include <vector>
 
+#include "core/form1.h"
+#include "frontend/qt/main_window.h"
+#include "frontend/qt/window_host.h"
 #include "gradientbutton/form_buttons.h"
 #include "gradientbutton/lumb.h"
+#include "tests/support/scripted_host.h"
+#include "zipcomponent/zip_unzip.h"
 
 namespace {
 
@@ -82,11 +87,19 @@ int main(int argc, char** argv) {
   QWidget host;
   host.resize(200, 120);
   host.setAutoFillBackground(true);
+  // The buttons as the window makes and places them, each moved here, where a
+  // press starts none of the window's jobs.
+  vorpa::WindowHost windowHost;
+  vorpa::testing::MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  vorpa::Form1 form(windowHost, settings, zip, vorpa::testing::TestForm::SysDir());
+  vorpa::MainWindow window(form);
   std::vector<lumb*> buttons;
   QStringList titles;
   for (const lumabutton::SavedButton& saved : lumabutton::LoadFormButtons()) {
-    auto* button = new lumb(&host);
-    lumabutton::ApplySavedProperties(*button, saved.name);
+    auto* button = window.findChild<lumb*>(saved.name);
+    button->setParent(&host);
+    QObject::disconnect(button, &lumb::Click, nullptr, nullptr);
     button->move(20, 20);
     buttons.push_back(button);
     titles << saved.name;

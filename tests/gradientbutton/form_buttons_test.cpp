@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "tests/gradientbutton/qt_support.h"
 
 namespace lumabutton {
 namespace {
 
-TEST(FormButtons, EveryButtonOfTheMainWindowHasItsPlaceAndIcon) {
+TEST(FormButtons, EveryButtonOfTheMainWindowHasItsIcon) {
   testing::Application();
   const std::vector<SavedButton> buttons = LoadFormButtons();
   QStringList names;
@@ -21,8 +23,6 @@ TEST(FormButtons, EveryButtonOfTheMainWindowHasItsPlaceAndIcon) {
   }
   EXPECT_EQ(names, (QStringList{"cortar", "pegar", "pack", "Cortauno", "cortafolder", "cortavarios",
                                 "cierra", "cortar_dos", "morefiles", "moredirs", "cancelar"}));
-  EXPECT_EQ(buttons[1].placeTwips, QRect(1150, 225, 810, 600));
-  EXPECT_EQ(buttons[6].placeTwips, QRect(2835, 98, 255, 255));
 }
 
 TEST(FormButtons, EachButtonSavesBackExactlyWhatItLoaded) {
@@ -35,15 +35,26 @@ TEST(FormButtons, EachButtonSavesBackExactlyWhatItLoaded) {
     button.WriteProperties(again);
     EXPECT_EQ(again.ToText(), saved.properties.ToText()) << saved.name.toStdString();
     EXPECT_EQ(button.objectName(), saved.name);
-    EXPECT_EQ(button.geometry(), TwipsToPixels(saved.placeTwips));
   }
   lumb button(&frame);
   EXPECT_FALSE(ApplySavedProperties(button, QStringLiteral("CORTAR")));
 }
 
-TEST(FormButtons, TwipsBecomeRoundedPixels) {
-  EXPECT_EQ(TwipsToPixels(QRect(200, 232, 820, 600)), QRect(13, 15, 55, 40));
-  EXPECT_EQ(TwipsToPixels(QRect(0, 0, 1830, 645)), QRect(0, 0, 122, 43));
+// The form data of earlier builds, which held the buttons' places too, reads
+// as today's: the places are passed over, the window has its own.
+TEST(FormButtons, FormDataWithPlacesReadsAsTodays) {
+  testing::Application();
+  QFile earlier(QStringLiteral(VORPA_BUTTON_DATA "/form_buttons_with_places.txt"));
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  QString error;
+  const auto read = ParseFormButtons(QString::fromUtf8(earlier.readAll()), &error);
+  ASSERT_TRUE(read) << error.toStdString();
+  const std::vector<SavedButton> today = LoadFormButtons();
+  ASSERT_EQ(read->size(), today.size());
+  for (size_t i = 0; i < today.size(); ++i) {
+    EXPECT_EQ((*read)[i].name, today[i].name);
+    EXPECT_EQ((*read)[i].properties.ToText(), today[i].properties.ToText()) << i;
+  }
 }
 
 TEST(FormButtons, RefusesFormDataThatIsNotOne) {
@@ -53,8 +64,8 @@ TEST(FormButtons, RefusesFormDataThatIsNotOne) {
     const char* error;
   };
   const Case cases[] = {
-      {"# comment\ncaption = \"x\"", "line 2: expected [name] left top width height"},
-      {"[a] 1 2 3", "line 1: expected [name] left top width height"},
+      {"# comment\ncaption = \"x\"", "line 2: expected [name]"},
+      {"[a] 1 2 3", "line 1: expected [name]"},
       {"[a] 1 2 3 4\n# note\ncaption = 5 5",
        "button a (lines from 2 on), line 2: unexpected text after the value"},
   };

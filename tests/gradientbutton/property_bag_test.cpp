@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "tests/gradientbutton/qt_support.h"
 
 namespace lumabutton {
@@ -90,6 +92,30 @@ TEST(PropertyBag, RefusesTextThatIsNoBag) {
     EXPECT_FALSE(PropertyBag::FromText(QString::fromUtf8(c.text), &error)) << c.text;
     EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
   }
+}
+
+// A button lays out its icon again at every resize and hover: the picture is
+// parsed once for it and its copies, and each size drawn once.
+TEST(Picture, IsParsedOnceAndEachSizeDrawnOnce) {
+  testing::Application();
+  const int before = Picture::SvgParses();
+  const std::optional<Picture> icon = Picture::FromResource(QStringLiteral(":/buttons/pack.svg"));
+  ASSERT_TRUE(icon);
+  const Picture copy = *icon;
+  const QPixmap large = icon->Render(QSize(32, 32));
+  EXPECT_EQ(copy.Render(QSize(32, 32)).cacheKey(), large.cacheKey());
+  const QSize sizes[] = {{16, 16}, {55, 40}, {11, 11}, {122, 43}, {32, 32}, {16, 16}};
+  for (const QSize size : sizes) EXPECT_EQ(copy.Render(size).size(), size);
+  EXPECT_EQ(Picture::SvgParses(), before + 1);
+
+  // What is kept is what a fresh picture draws.
+  QFile file(QStringLiteral(":/buttons/pack.svg"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::optional<Picture> fresh = Picture::FromData(file.readAll());
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->Render(QSize(32, 32)).toImage(), large.toImage());
+  EXPECT_EQ(*fresh, Picture::FromData(fresh->data()));
+  EXPECT_FALSE(*fresh == *icon);  // one names its resource, the other holds bytes
 }
 
 }  // namespace

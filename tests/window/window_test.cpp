@@ -36,6 +36,7 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "join/join_dispatcher.h"
+#include "platform/screen/twips.h"
 #include "progressbar/progress_bar.h"
 #include "tests/support/components.h"
 #include "tests/support/files.h"
@@ -197,8 +198,9 @@ class WindowTest : public ::testing::Test {
   // Where the window's resize handling puts a window of this outer height.
   QPoint CentredAt(int outerHeightTwips) {
     const QRect area = window->screen()->availableGeometry();
-    return area.topLeft() + QPoint(MainWindow::Pixels((area.width() * 15 - 5370) / 2),
-                                   MainWindow::Pixels((area.height() * 15 - outerHeightTwips) / 2));
+    return area.topLeft() +
+           QPoint(TwipsToPixels((PixelsToTwips(area.width()) - 5370) / 2),
+                  TwipsToPixels((PixelsToTwips(area.height()) - outerHeightTwips) / 2));
   }
   QString Caption(const char* name) {
     QWidget* control = Find(name);
@@ -229,15 +231,18 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(window->size(), QSize(352, 174));  // 5370 × 2985 twips less the window frame
   const std::pair<const char*, QRect> places[] = {
-      {"Frame1", {3, 0, 345, 386}},     {"Fra_main", {7, 8, 207, 78}},
-      {"cortar", {13, 15, 55, 40}},     {"pegar", {77, 15, 54, 40}},
-      {"pack", {140, 15, 55, 40}},      {"FraSize", {217, 8, 120, 78}},
-      {"Txt999", {35, 50, 50, 19}},     {"CheckPack", {8, 94, 71, 15}},
-      {"CheckDest", {91, 94, 106, 15}}, {"CboIdioma", {217, 91, 120, 21}},
-      {"barra2", {8, 123, 329, 30}},    {"Frm_opc", {7, 490, 207, 78}},
-      {"Cortauno", {13, 17, 53, 43}},   {"Fravarios", {5, 165, 330, 213}},
-      {"Lista1", {7, 14, 238, 134}},    {"Fra_mas", {252, 8, 71, 198}},
-      {"cortar_dos", {7, 13, 44, 40}},
+      {"Frame1", {3, 0, 345, 386}},       {"Fra_main", {7, 8, 207, 78}},
+      {"cortar", {13, 15, 55, 40}},       {"pegar", {77, 15, 54, 40}},
+      {"pack", {140, 15, 55, 40}},        {"FraSize", {217, 8, 120, 78}},
+      {"Txt999", {35, 50, 50, 19}},       {"CheckPack", {8, 94, 71, 15}},
+      {"CheckDest", {91, 94, 106, 15}},   {"CboIdioma", {217, 91, 120, 21}},
+      {"barra2", {8, 123, 329, 30}},      {"Frm_opc", {7, 490, 207, 78}},
+      {"Cortauno", {13, 17, 53, 43}},     {"Fravarios", {5, 165, 330, 213}},
+      {"Lista1", {7, 14, 238, 134}},      {"Fra_mas", {252, 8, 71, 198}},
+      {"cortar_dos", {7, 13, 44, 40}},    {"cortafolder", {73, 17, 53, 43}},
+      {"cortavarios", {133, 17, 53, 43}}, {"morefiles", {7, 10, 57, 43}},
+      {"moredirs", {7, 72, 57, 43}},      {"cancelar", {7, 134, 57, 43}},
+      {"lbl_morefiles", {7, 54, 57, 15}}, {"lbl_cancelar", {7, 178, 57, 15}},
   };
   for (const auto& [name, place] : places) EXPECT_EQ(Geometry(name), place) << name;
   // The options panel's close button sits inside the panel's line, clear of it.

@@ -9,21 +9,22 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/screen/twips.h"
+
 namespace vorpazip {
 namespace {
 
-// Form geometry is kept in twips; 15 twips make one pixel.
-constexpr int Px(int twips) {
-  return twips / 15;
-}
+// The form's geometry is kept in twips.
+using vorpa::TwipsToPixels;
 
 class FrmAbout : public QDialog {
  public:
   FrmAbout() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool) {
-    setFixedSize(Px(3810), Px(2115));
+    setFixedSize(TwipsToPixels(3810), TwipsToPixels(2115));
     setModal(true);
     auto* label = new QLabel(QStringLiteral("Norvane's"), this);
-    label->setGeometry(Px(1575), Px(420), Px(2115), Px(330));
+    label->setGeometry(TwipsToPixels(1575), TwipsToPixels(420), TwipsToPixels(2115),
+                       TwipsToPixels(330));
     QFont font(QStringLiteral("Bookman Old Style"));
     font.setPointSizeF(14.25);
     font.setBold(true);
@@ -43,11 +44,13 @@ class FrmAbout : public QDialog {
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, QColor(0, 96, 0));
     gradient.setColorAt(1, QColor(0, 32, 0));
-    painter.fillRect(QRect(Px(300), Px(150), Px(600), height() - Px(300)), gradient);
+    painter.fillRect(QRect(TwipsToPixels(300), TwipsToPixels(150), TwipsToPixels(600),
+                           height() - TwipsToPixels(300)),
+                     gradient);
     painter.setPen(QColor(0, 255, 0));
-    for (int y = Px(200); y < height() - Px(200); y += 8) {
-      painter.drawLine(Px(480), y, Px(600), y);
-      painter.drawLine(Px(600), y + 4, Px(720), y + 4);
+    for (int y = TwipsToPixels(200); y < height() - TwipsToPixels(200); y += 8) {
+      painter.drawLine(TwipsToPixels(480), y, TwipsToPixels(600), y);
+      painter.drawLine(TwipsToPixels(600), y + 4, TwipsToPixels(720), y + 4);
     }
   }
 };
