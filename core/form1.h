@@ -1,13 +1,14 @@
 #pragma once
-// Form1: the main window's state and the services every job shares, Qt-free.
-// The Qt view mirrors this state; jobs read and write it and talk to the user
-// through the Host.
+// Form1: the main window's state, Qt-free, and the services it hands its jobs
+// (JobContext). The Qt view mirrors this state; the window's handlers turn it
+// into a job's request and the job's outcome back into it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/host.h"
+#include "core/job_context.h"
 
 namespace vorpazip {
 class ZipUnzip;
@@ -35,9 +36,6 @@ struct FormState {
   static constexpr int kFraMainTop = 120;
 
   int32_t PieceSize = kStartPieceSize;
-  std::string CurrentFile;
-  std::string TargetFolder;
-  std::string OutputFolder;
   std::string JobMode;
   std::string ProgramPath;
   // The window front end ties the program into the desktop (file association,
@@ -51,12 +49,8 @@ struct FormState {
   CheckBoxState CheckSfx{false, true, false};
   std::vector<std::string> Lista1;
   std::vector<std::string> Lista2;
-  // What a gathering or the command line could not put into Lista1, with the
-  // system's reason (an errno value), for the job that packs the list to tell.
-  struct LeftOut {
-    std::string path;
-    int error = 0;
-  };
+  // What a gathering or the command line could not put into Lista1, for the
+  // job that packs the list to tell.
   std::vector<LeftOut> Lista1LeftOut;
   // The totals under the work list, as shown.
   std::string lbl_cuantos = " 0";
@@ -78,7 +72,6 @@ struct FormState {
   int WindowTop = 0;
   bool WindowVisible = false;
   bool WindowMinimised = false;
-  int16_t BarPercent = 0;
 
   // The selector's displayed text and the fifteen captions, in caption order.
   std::string CboIdioma;
@@ -101,20 +94,15 @@ class Form1 : public FormState {
   vorpazip::ZipUnzip& vbZip;
   const std::string systemFolder;
 
+  // What a job started from the window, or from the command line, is given
+  // around its request: the host, the zip component, the component folder and
+  // the current language.
+  JobContext Jobs() const;
+
   // Catalogue entry LanguageBase + n.
-  std::string LoadMessage(int n) const;
+  std::string LoadMessage(int n) const { return Jobs().LoadMessage(n); }
   // The window's own text k (window_text) in the current language.
-  std::string WindowText(int k) const;
-
-  // Values above 100 show as 100, and the caller's variable is clamped too.
-  void DrawPercent(double& percent);
-  void ShowPercent(double percent) { DrawPercent(percent); }
-
-  // Asks for a writable destination folder; empty text when the user gives up.
-  std::string qdir();
-
-  // The "Target file (…) already exists. Overwrite it?" question; true on Yes.
-  bool ConfirmOverwrite(const std::string& target);
+  std::string WindowText(int k) const { return Jobs().WindowText(k); }
 
   // Back to the start state: both lists empty and their totals zero, compact window, every frame
   // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.

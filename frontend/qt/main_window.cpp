@@ -209,12 +209,8 @@ void MainWindow::BuildSizeFrame(QWidget* frame1) {
 
 void MainWindow::BuildOptionsPanel(QWidget* frame1) {
   frmOpc_ = Frame(frame1, "Frm_opc", "Cortar :", Twips(105, 7350, 3100, 1170));
-  Button(frmOpc_, "Cortauno", 200, 250, 795, 645, [this] {
-    RunJob([this] {
-      std::string path;
-      CortaONE(form_, path);
-    });
-  });
+  Button(frmOpc_, "Cortauno", 200, 250, 795, 645,
+         [this] { RunJob([this] { Cortauno_Click(form_); }); });
   Button(frmOpc_, "cortafolder", 1100, 250, 795, 645,
          [this] { RunJob([this] { cortafolder_Click(form_); }); });
   Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
@@ -307,7 +303,6 @@ void MainWindow::Mirror() {
   lblSize_->setText(Q(form_.lbl_size));
   for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
   NameControls();
-  if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
 
   if (form_.WindowMinimised && !isMinimized()) {
     showMinimized();
@@ -381,6 +376,10 @@ bool MainWindow::ShowPercent(int16_t percent) {
   return true;
 }
 
+int16_t MainWindow::BarPercent() const {
+  return barra2_->Percent();
+}
+
 void MainWindow::RunJob(const std::function<void()>& job) {
   // The list job waits for the end of whatever runs: started while a drop is
   // still being gathered it would take half the list, and the rest would
@@ -401,10 +400,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   goButton_->setEnabled(true);
   // However the job ended (done, refused, failed, cancelled), the bar goes
   // back to rest: left full, it would claim a success that may not be.
-  if (form_.BarPercent != 0) {
-    form_.BarPercent = 0;
-    Mirror();
-  }
+  if (barra2_->Percent() != 0) barra2_->setPercent(0);
   // A close asked for while the job ran is carried out now that it is over.
   if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }

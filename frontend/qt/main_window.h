@@ -37,6 +37,8 @@ class MainWindow : public QWidget {
   // The bar shows percent, and the window repaints at once; false when the
   // bar showed it already and nothing was repainted.
   bool ShowPercent(int16_t percent);
+  // What the bar shows now.
+  int16_t BarPercent() const;
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
 

@@ -115,10 +115,10 @@ TEST(Languages, IniStoreIsSharedWithQtSettingsFormat) {
 TEST(DrawPercent, ClampsTheCallersValue) {
   TestForm t;
   double p = 150;
-  t.form.DrawPercent(p);
+  t.form.Jobs().DrawPercent(p);
   EXPECT_EQ(p, 100);
   EXPECT_EQ(t.host.percents.back(), 100);
-  t.form.ShowPercent(-5);
+  t.form.Jobs().ShowPercent(-5);
   EXPECT_EQ(t.host.percents.back(), 0);
 }
 
@@ -127,8 +127,7 @@ TEST(Qdir, AsksAgainUntilAFolderOrYes) {
   TestForm t("ing");
   t.host.folders = {std::nullopt, dir / "missing", dir.str()};
   t.host.answers = {BoxAnswer::No, BoxAnswer::No};
-  EXPECT_EQ(t.form.qdir(), dir.str());
-  EXPECT_EQ(t.form.TargetFolder, dir.str());
+  EXPECT_EQ(qdir(t.form.Jobs()), dir.str());
   ASSERT_EQ(t.host.boxes.size(), 2u);
   EXPECT_EQ(t.host.boxes[0].text,
             "You didn't select a directory ! \r\n\r\nDo you want to cancel this?");
@@ -139,13 +138,12 @@ TEST(Qdir, AsksAgainUntilAFolderOrYes) {
 
   t.host.folders = {std::nullopt};
   t.host.answers = {BoxAnswer::Yes};
-  EXPECT_EQ(t.form.qdir(), "");
-  EXPECT_EQ(t.form.TargetFolder, "");
+  EXPECT_EQ(qdir(t.form.Jobs()), "");
 
   // No answer can come (the console's input ended): give up, never ask again.
   t.host.folders = {dir / "missing", dir / "missing"};
   t.host.answers = {};
-  EXPECT_EQ(t.form.qdir(), "");
+  EXPECT_EQ(qdir(t.form.Jobs()), "");
   EXPECT_EQ(t.host.folders.size(), 1u);
 }
 

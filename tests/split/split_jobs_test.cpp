@@ -404,7 +404,7 @@ TEST(SelfExtractor, ALargeArchiveLetsTheWindowAnswerWhileItIsCopied) {
   testing::MemorySettings settings;
   vorpazip::ZipUnzip zip;
   Form1 form(host, settings, zip, dir.str() + "/");
-  ASSERT_TRUE(BuildSelfExtractor(form, archive, archive, 1, 0));
+  ASSERT_TRUE(BuildSelfExtractor(form.Jobs(), archive, archive, 1, 0));
   EXPECT_EQ(fs::file_size(dir / "big.exe"), (uintmax_t{130} << 20) + 4);
   EXPECT_GE(host.events, 130 / 64);
 }

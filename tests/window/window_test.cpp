@@ -421,7 +421,7 @@ TEST_F(WindowTest, QuestionsAndChoosersSpeakThePickedLanguageAndEscapeLeaves) {
     });
     // Reached only when Escape answered No and the chooser came back.
     script.Then(DialogScript::Choose(dir.str(), true));
-    EXPECT_EQ(form.qdir(), "");
+    EXPECT_EQ(qdir(form.Jobs()), "");
     EXPECT_EQ(question, QString::fromUtf8(c.question));
     EXPECT_EQ(chooser, QString::fromUtf8(c.chooser));
   }
@@ -510,7 +510,7 @@ TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent)
   EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
   EXPECT_EQ(bar->text(QAccessible::Name), QString("Progress"));
   double percent = 42;
-  form.DrawPercent(percent);
+  form.Jobs().DrawPercent(percent);
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
   EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
@@ -519,7 +519,7 @@ TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent)
 
 TEST_F(WindowTest, ProgressAbove100ShowsFull) {
   double percent = 150;
-  form.DrawPercent(percent);
+  form.Jobs().DrawPercent(percent);
   EXPECT_EQ(percent, 100);
   EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 100);
 }
@@ -646,7 +646,7 @@ TEST_F(WindowTest, CloseDuringAJobSaysItWaitsForTheEndAndTheBarComesBackToRest) 
         window->windowTitle().endsWith(QString::fromUtf8("se cerrará al terminar el trabajo"));
     // Whatever the bar showed when the job ended, it is back at rest after.
     double full = 100;
-    form.DrawPercent(full);
+    form.Jobs().DrawPercent(full);
     qobject_cast<QFileDialog*>(dialog)->reject();
   });
   Click("cortar");
