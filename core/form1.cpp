@@ -39,8 +39,8 @@ void Form1::cancelar_Click() {
   lbl_cuantos = " 0";
   lbl_size = " 0";
   FrmOpcEnabled = true;
-  FrmOpcTop = kParkedOptionsTop;
-  WindowHeight = kCompactHeight;
+  OptionsShown = false;
+  WorkListShown = false;
   FraMainEnabled = true;
   FraMasEnabled = true;
   CheckPack = {false, true, true};
@@ -50,14 +50,8 @@ void Form1::cancelar_Click() {
 }
 
 void Form1::cierra_Click() {
-  FrmOpcTop = kParkedOptionsTop;
+  OptionsShown = false;
   host.StateChanged();
-}
-
-void Form1::Form_Resize(int screenWidth, int screenHeight) {
-  if (WindowMinimised) return;
-  WindowLeft = (screenWidth - kWindowWidth) / 2;
-  WindowTop = (screenHeight - WindowHeight) / 2;
 }
 
 void Form1::Form_Unload() {

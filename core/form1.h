@@ -28,12 +28,6 @@ struct CheckBoxState {
 // The window-level values and the state of the controls the jobs touch.
 struct FormState {
   static constexpr int32_t kStartPieceSize = 3145728;
-  static constexpr int kCompactHeight = 2985;
-  static constexpr int kExpandedHeight = 6330;
-  static constexpr int kParkedOptionsTop = 7000;
-  static constexpr int kWindowWidth = 5370;
-  // The split options panel shows exactly over the main frame.
-  static constexpr int kFraMainTop = 120;
 
   int32_t PieceSize = kStartPieceSize;
   std::string JobMode;
@@ -59,17 +53,17 @@ struct FormState {
   bool FraMainEnabled = true;
   bool FraMasEnabled = true;
   bool FrmOpcEnabled = true;
-  int FrmOpcTop = 7350;
+  // The split options panel shows over the main frame; otherwise it is parked
+  // out of view.
+  bool OptionsShown = false;
   // The piece-size frame: the custom size is the one selected at design.
   bool op138 = false;
   bool op999 = true;
   std::string Txt999 = " >= 0.3515625  ";
   bool Txt999Enabled = true;
   std::string lblsize = "MB.";
-  // The window's outer size and place on the screen, in twips.
-  int WindowHeight = kCompactHeight;
-  int WindowLeft = 0;
-  int WindowTop = 0;
+  // The expanded window, with the work list; compact otherwise.
+  bool WorkListShown = false;
   bool WindowVisible = false;
   bool WindowMinimised = false;
 
@@ -104,13 +98,11 @@ class Form1 : public FormState {
   // The window's own text k (window_text) in the current language.
   std::string WindowText(int k) const { return Jobs().WindowText(k); }
 
-  // Back to the start state: both lists empty and their totals zero, compact window, every frame
-  // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
+  // Back to the start state: both lists empty and their totals zero, compact window, options
+  // parked, every frame enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
   void cancelar_Click();
   // Parks the split options panel out of view; nothing else changes.
   void cierra_Click();
-  // Centres the window on a screen of this size (twips), unless minimised.
-  void Form_Resize(int screenWidth, int screenHeight);
   // Minimises the window and shows the zip component's about box, which
   // closes by itself after three seconds.
   void Form_Unload();

@@ -97,7 +97,7 @@ bool Cortauno_Click(Form1& form) {
           .done;
   // Back out of view, ready for the next job.
   form.FrmOpcEnabled = true;
-  form.FrmOpcTop = FormState::kParkedOptionsTop;
+  form.OptionsShown = false;
   form.host.StateChanged();
   return done;
 }

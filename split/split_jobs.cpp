@@ -304,14 +304,14 @@ bool cortafolder_Click(Form1& form) {
   form.Lista1LeftOut.clear();
   RefreshTotals(form);
   form.FrmOpcEnabled = true;
-  form.FrmOpcTop = FormState::kParkedOptionsTop;
+  form.OptionsShown = false;
   form.host.StateChanged();
   return ok;
 }
 
 void cortavarios_Click(Form1& form) {
   form.FrmOpcEnabled = false;
-  form.WindowHeight = FormState::kExpandedHeight;
+  form.WorkListShown = true;
   form.CheckPack.checked = true;
   form.CheckPack.enabled = false;
   form.JobMode = "cortar";
@@ -327,7 +327,7 @@ void pack_Click(Form1& form) {
     form.CheckPack.visible = false;
     form.CheckSfx.visible = true;
   }
-  form.WindowHeight = FormState::kExpandedHeight;
+  form.WorkListShown = true;
   form.host.StateChanged();
 }
 

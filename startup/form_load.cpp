@@ -126,7 +126,7 @@ std::string ShownPaths(const std::vector<std::string>& paths) {
 }
 
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
-  form.WindowHeight = FormState::kCompactHeight;
+  form.WorkListShown = false;
   form.ProgramPath = ExecutablePath();
   if (form.PlacesOnDesktop) RegisterAssociation(form.ProgramPath);
   form.SelectStartupLanguage();

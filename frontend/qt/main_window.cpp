@@ -35,6 +35,10 @@ namespace vorpa {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The split options panel shows exactly over the main frame, and is parked
+// below the window's lower edge otherwise.
+constexpr int kFraMainTop = 120;
+constexpr int kParkedOptionsTop = 7000;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -257,7 +261,7 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
 }
 
 void MainWindow::Start() {
-  form_.WindowHeight = FormState::kCompactHeight;
+  form_.WorkListShown = false;
   form_.WindowVisible = true;
   Mirror();
   op999_->setChecked(true);
@@ -266,22 +270,27 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Mirror() {
-  const int height = Pixels(form_.WindowHeight - kFrameHeightTwips);
-  setFixedSize(Pixels(FormState::kWindowWidth - kFrameWidthTwips), height);
+  const int height = Pixels(OuterHeight() - kFrameHeightTwips);
+  setFixedSize(Pixels(kWindowWidth - kFrameWidthTwips), height);
   if (height != shownHeight_) {
     shownHeight_ = height;
     Centre();
   }
   fraMain_->setEnabled(form_.FraMainEnabled);
   frmOpc_->setEnabled(form_.FrmOpcEnabled);
-  frmOpc_->move(frmOpc_->x(), Pixels(form_.FrmOpcTop));
+  // Until first shown the options panel stays at its designed place, out of
+  // view like the parked one.
+  if (form_.OptionsShown) {
+    frmOpc_->move(frmOpc_->x(), Pixels(kFraMainTop));
+  } else if (frmOpc_->y() == Pixels(kFraMainTop)) {
+    frmOpc_->move(frmOpc_->x(), Pixels(kParkedOptionsTop));
+  }
   // Parked, the options panel is out of sight but would still take the
   // keyboard; shown, it covers the main frame, whose buttons then must not.
-  const bool optionsShown = form_.FrmOpcTop == FormState::kFraMainTop;
-  frmOpc_->setVisible(optionsShown);
-  fraMain_->setVisible(!optionsShown);
+  frmOpc_->setVisible(form_.OptionsShown);
+  fraMain_->setVisible(!form_.OptionsShown);
   fraMas_->setEnabled(form_.FraMasEnabled);
-  fravarios_->setVisible(form_.WindowHeight == FormState::kExpandedHeight);
+  fravarios_->setVisible(form_.WorkListShown);
 
   op138_->setChecked(form_.op138);
   op999_->setChecked(form_.op999);
@@ -363,10 +372,10 @@ void MainWindow::Centre() {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
   const QRect area = shown->availableGeometry();
-  form_.Form_Resize(area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel);
-  if (!form_.WindowMinimised) {
-    move(area.x() + Pixels(form_.WindowLeft), area.y() + Pixels(form_.WindowTop));
-  }
+  if (form_.WindowMinimised) return;
+  const int left = (area.width() * kTwipsPerPixel - kWindowWidth) / 2;
+  const int top = (area.height() * kTwipsPerPixel - OuterHeight()) / 2;
+  move(area.x() + Pixels(left), area.y() + Pixels(top));
 }
 
 bool MainWindow::ShowPercent(int16_t percent) {
@@ -374,6 +383,10 @@ bool MainWindow::ShowPercent(int16_t percent) {
   barra2_->setPercent(percent);
   repaint();
   return true;
+}
+
+int MainWindow::OuterHeight() const {
+  return form_.WorkListShown ? kExpandedHeight : kCompactHeight;
 }
 
 int16_t MainWindow::BarPercent() const {

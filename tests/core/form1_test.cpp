@@ -167,24 +167,11 @@ TEST(BoxStyles, DecodeIconButtonsAndDefault) {
 
 TEST(WindowStates, ClosingTheOptionsPanelParksItAndNothingElse) {
   TestForm t;
-  t.form.FrmOpcTop = FormState::kFraMainTop;
-  t.form.WindowHeight = FormState::kExpandedHeight;
+  t.form.OptionsShown = true;
+  t.form.WorkListShown = true;
   t.form.cierra_Click();
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
-  EXPECT_EQ(t.form.WindowHeight, FormState::kExpandedHeight);
-}
-
-TEST(WindowStates, ResizeCentresTheWindowUnlessMinimised) {
-  TestForm t;
-  t.form.Form_Resize(15360, 11520);  // 1024 × 768 pixels
-  EXPECT_EQ(t.form.WindowLeft, (15360 - 5370) / 2);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 2985) / 2);
-  t.form.WindowHeight = FormState::kExpandedHeight;
-  t.form.Form_Resize(15360, 11520);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
-  t.form.WindowMinimised = true;
-  t.form.Form_Resize(30000, 30000);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
+  EXPECT_FALSE(t.form.OptionsShown);
+  EXPECT_TRUE(t.form.WorkListShown);
 }
 
 TEST(WindowStates, QuitHidesMinimisesAndShowsTheAboutBox) {

@@ -64,13 +64,13 @@ TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
     TestForm t("ing");
     for (int i = 0; i < c.items; ++i) t.form.Lista1.push_back(dir / std::to_string(i));
     t.form.JobMode = c.mode;
-    t.form.WindowHeight = FormState::kExpandedHeight;
+    t.form.WorkListShown = true;
     t.host.inputs = {std::string()};
     EXPECT_FALSE(cortar_dos_Click(t.form));
     EXPECT_EQ(t.host.Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
     EXPECT_TRUE(t.form.Lista1.empty());
-    EXPECT_EQ(t.form.WindowHeight, FormState::kCompactHeight);
+    EXPECT_FALSE(t.form.WorkListShown);
     EXPECT_TRUE(t.form.FraMasEnabled);
   }
 }
@@ -280,7 +280,7 @@ TEST(FolderJob, NamesItsSetAfterTheFolder) {
   EXPECT_FALSE(t.form.CheckDest.checked);
   EXPECT_TRUE(t.form.Lista1.empty());
   EXPECT_TRUE(t.form.FrmOpcEnabled);
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+  EXPECT_FALSE(t.form.OptionsShown);
 }
 
 TEST(FolderJob, QuestionsAskAgainOnNoAndEndOnYes) {

@@ -239,7 +239,7 @@ TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
   EXPECT_EQ(t.host.boxes.back().text, "The file  " + dir / "data.bin" + "  was processed  !");
   EXPECT_EQ(t.host.boxes.back().title, " Kel Pro");
   EXPECT_TRUE(t.form.FrmOpcEnabled);
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+  EXPECT_FALSE(t.form.OptionsShown);
 }
 
 TEST(CortaONE, RefusalsShowTheirMessages) {

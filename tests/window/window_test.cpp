@@ -257,6 +257,18 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   EXPECT_EQ(window->pos(), CentredAt(2985));
 }
 
+// The centring moved into the window with its twips: a minimised window keeps
+// its place whatever its height becomes.
+TEST_F(WindowTest, AMinimisedWindowIsNotCentredAgain) {
+  const QPoint aside = window->pos() + QPoint(40, 30);
+  window->move(aside);
+  form.WindowMinimised = true;
+  form.WorkListShown = true;
+  window->Mirror();
+  EXPECT_EQ(window->height(), 397);
+  EXPECT_EQ(window->pos(), aside);
+}
+
 TEST_F(WindowTest, ClicksMoveThroughTheStates) {
   Click("cortar");
   EXPECT_EQ(Geometry("Frm_opc").topLeft(), Geometry("Fra_main").topLeft());
