@@ -25,7 +25,8 @@ struct CheckBoxState {
   bool visible = true;
 };
 
-// The window-level values and the state of the controls the jobs touch.
+// The window-level values and the state of the controls, as the handlers read
+// and set them.
 struct FormState {
   static constexpr int32_t kStartPieceSize = 3145728;
 
