@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,47 @@ TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
   ASSERT_EQ(zip.GetEntryNum(), 2);
   EXPECT_EQ(zip.GetEntry(1).Filename, "a");
   EXPECT_EQ(zip.GetEntry(2).Filename, "c");
+}
+
+// The job runs from its request alone; its outcome names the archive, the
+// files packed, and every file left out in the order the user was told them:
+// the gathering's first, then the packing's.
+TEST(ListJob, TheOutcomeSaysWhatWasPackedAndWhatWasLeftOut) {
+  TempFolder dir;
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "c", 3000);
+  TestForm t("ing");
+  t.host.inputs = {std::string("bundle")};
+  ListJobRequest request;
+  request.files = {dir / "a", dir / "gone", dir / "c"};
+  request.leftOut = {{dir / "locked", EACCES}};
+  request.packOnly = true;
+  request.nextToSource = true;
+  const ListJobOutcome outcome = RunListJob(t.form.Jobs(), request);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.archive, dir / "bundle.zip");
+  EXPECT_EQ(outcome.packed, 2);
+  std::vector<std::string> leftOut;
+  for (const LeftOut& file : outcome.leftOut) leftOut.push_back(file.path);
+  EXPECT_EQ(leftOut, (std::vector<std::string>{dir / "locked", dir / "gone"}));
+  EXPECT_EQ(t.host.Texts().back(),
+            "2 file(s) were left out. The first one:\r\n" + dir / "locked" + ": Permission denied");
+  EXPECT_TRUE(t.host.folders.empty());  // next to the files: no folder asked for
+}
+
+TEST(FolderJob, TheOutcomeNamesWhereThePiecesWent) {
+  TempFolder dir;
+  fs::create_directories(dir / "photos");
+  fs::create_directories(dir / "out");
+  WriteRandom(dir / "photos/a.jpg", 6000);
+  TestForm t("ing");
+  t.host.folders = {dir / "out"};
+  const FolderJobOutcome outcome =
+      RunFolderJob(t.form.Jobs(), {dir / "photos", {dir / "photos/a.jpg"}, {}, 4096});
+  EXPECT_TRUE(outcome.done);
+  EXPECT_EQ(outcome.destination, dir / "out");
+  EXPECT_TRUE(outcome.leftOut.empty());
+  EXPECT_TRUE(fs::exists(dir / "out/photos_kel.001"));
 }
 
 // The self-extracting pack goes through a working archive of its own: a
