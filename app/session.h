@@ -14,7 +14,7 @@ struct Session {
   explicit Session(Host& host)
       : settings(DefaultSettingsPath()),
         form(host, settings, vbZip, SystemFolder()),
-        zipHandlers(form) {
+        zipHandlers(host) {
     vbZip.SetEvents(&zipHandlers);
   }
   Session(const Session&) = delete;

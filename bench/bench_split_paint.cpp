@@ -40,7 +40,7 @@ std::string LoadAverage() {
 // Where each gap over the goal ended: the bar's percentage then.
 class LongGaps : public QObject {
  public:
-  LongGaps(QWidget* window, const vorpa::Form1& form) : form_(form) {
+  explicit LongGaps(vorpa::MainWindow* window) : window_(*window) {
     window->installEventFilter(this);
     since_.start();
   }
@@ -51,12 +51,12 @@ class LongGaps : public QObject {
     if (event->type() != QEvent::Paint) return false;
     const qint64 gap = since_.restart();
     if (gap > 100)
-      seen += " " + std::to_string(gap) + " ms at " + std::to_string(form_.BarPercent) + " %;";
+      seen += " " + std::to_string(gap) + " ms at " + std::to_string(window_.BarPercent()) + " %;";
     return false;
   }
 
  private:
-  const vorpa::Form1& form_;
+  const vorpa::MainWindow& window_;
   QElapsedTimer since_;
 };
 
@@ -98,11 +98,12 @@ int main(int argc, char** argv) {
   while (idle.elapsed() < 3000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   std::printf("longest gap between two paints without a job: %lld ms\n",
               static_cast<long long>(gaps.Longest()));
-  LongGaps longGaps(&window, form);
+  LongGaps longGaps(&window);
   QElapsedTimer elapsed;
   elapsed.start();
   gaps.Start();
-  const bool ok = vorpa::SplitFiles(form, source, kPieceBytes, (work / "out").string(), false);
+  const bool ok =
+      vorpa::SplitFiles(form.Jobs(), source, kPieceBytes, (work / "out").string(), false);
   const qint64 longest = gaps.Longest();
   const qint64 total = elapsed.elapsed();
   expose.stop();

@@ -1,12 +1,7 @@
 #include "core/form1.h"
 
-#include <cmath>
-
 #include "core/catalogue.h"
-#include "core/titles.h"
-#include "core/utility.h"
 #include "platform/desktop/settings_store.h"
-#include "platform/files/file_queries.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -31,47 +26,8 @@ Form1::Form1(Host& h, SettingsStore& s, vorpazip::ZipUnzip& zip, std::string fol
   };
 }
 
-std::string Form1::LoadMessage(int n) const {
-  return CatalogueText(LanguageBase + n);
-}
-
-std::string Form1::WindowText(int k) const {
-  return CatalogueText(WindowTextId(LanguageBase, k));
-}
-
-void Form1::DrawPercent(double& percent) {
-  if (percent > 100) percent = 100;
-  double shown = std::nearbyint(percent);
-  if (shown < 0) shown = 0;
-  BarPercent = static_cast<int16_t>(shown);
-  host.ShowPercent(BarPercent);
-}
-
-std::string Form1::qdir() {
-  for (;;) {
-    const std::string folder = host.BrowseForFolder(LoadMessage(20)).value_or(std::string());
-    int problem = 0;
-    if (Trim(folder).empty()) {
-      problem = 21;
-    } else if (!IsWritableFolder(folder)) {
-      problem = 22;
-    } else {
-      TargetFolder = folder;
-      return folder;
-    }
-    // "Cancel this?": only No asks again.
-    const auto answer = host.MsgBox(LoadMessage(problem) + "\r\n\r\n" + LoadMessage(3),
-                                    vbYesNoQuestionNoDefault, kFixedTitle);
-    if (answer != BoxAnswer::No) {
-      TargetFolder.clear();
-      return {};
-    }
-  }
-}
-
-bool Form1::ConfirmOverwrite(const std::string& target) {
-  const std::string text = LoadMessage(53) + target + LoadMessage(54) + "\r\n" + LoadMessage(55);
-  return host.MsgBox(text, vbYesNoQuestion, LoadMessage(56)) == BoxAnswer::Yes;
+JobContext Form1::Jobs() const {
+  return JobContext{host, vbZip, systemFolder, LanguageBase};
 }
 
 void Form1::cancelar_Click() {
@@ -83,8 +39,8 @@ void Form1::cancelar_Click() {
   lbl_cuantos = " 0";
   lbl_size = " 0";
   FrmOpcEnabled = true;
-  FrmOpcTop = kParkedOptionsTop;
-  WindowHeight = kCompactHeight;
+  OptionsShown = false;
+  WorkListShown = false;
   FraMainEnabled = true;
   FraMasEnabled = true;
   CheckPack = {false, true, true};
@@ -94,14 +50,8 @@ void Form1::cancelar_Click() {
 }
 
 void Form1::cierra_Click() {
-  FrmOpcTop = kParkedOptionsTop;
+  OptionsShown = false;
   host.StateChanged();
-}
-
-void Form1::Form_Resize(int screenWidth, int screenHeight) {
-  if (WindowMinimised) return;
-  WindowLeft = (screenWidth - kWindowWidth) / 2;
-  WindowTop = (screenHeight - WindowHeight) / 2;
 }
 
 void Form1::Form_Unload() {

@@ -1,13 +1,14 @@
 #pragma once
-// Form1: the main window's state and the services every job shares, Qt-free.
-// The Qt view mirrors this state; jobs read and write it and talk to the user
-// through the Host.
+// Form1: the main window's state, Qt-free, and the services it hands its jobs
+// (JobContext). The Qt view mirrors this state; the window's handlers turn it
+// into a job's request and the job's outcome back into it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/host.h"
+#include "core/job_context.h"
 
 namespace vorpazip {
 class ZipUnzip;
@@ -24,20 +25,12 @@ struct CheckBoxState {
   bool visible = true;
 };
 
-// The window-level values and the state of the controls the jobs touch.
+// The window-level values and the state of the controls, as the handlers read
+// and set them.
 struct FormState {
   static constexpr int32_t kStartPieceSize = 3145728;
-  static constexpr int kCompactHeight = 2985;
-  static constexpr int kExpandedHeight = 6330;
-  static constexpr int kParkedOptionsTop = 7000;
-  static constexpr int kWindowWidth = 5370;
-  // The split options panel shows exactly over the main frame.
-  static constexpr int kFraMainTop = 120;
 
   int32_t PieceSize = kStartPieceSize;
-  std::string CurrentFile;
-  std::string TargetFolder;
-  std::string OutputFolder;
   std::string JobMode;
   std::string ProgramPath;
   // The window front end ties the program into the desktop (file association,
@@ -51,12 +44,8 @@ struct FormState {
   CheckBoxState CheckSfx{false, true, false};
   std::vector<std::string> Lista1;
   std::vector<std::string> Lista2;
-  // What a gathering or the command line could not put into Lista1, with the
-  // system's reason (an errno value), for the job that packs the list to tell.
-  struct LeftOut {
-    std::string path;
-    int error = 0;
-  };
+  // What a gathering or the command line could not put into Lista1, for the
+  // job that packs the list to tell.
   std::vector<LeftOut> Lista1LeftOut;
   // The totals under the work list, as shown.
   std::string lbl_cuantos = " 0";
@@ -65,20 +54,19 @@ struct FormState {
   bool FraMainEnabled = true;
   bool FraMasEnabled = true;
   bool FrmOpcEnabled = true;
-  int FrmOpcTop = 7350;
+  // The split options panel shows over the main frame; otherwise it is parked
+  // out of view.
+  bool OptionsShown = false;
   // The piece-size frame: the custom size is the one selected at design.
   bool op138 = false;
   bool op999 = true;
   std::string Txt999 = " >= 0.3515625  ";
   bool Txt999Enabled = true;
   std::string lblsize = "MB.";
-  // The window's outer size and place on the screen, in twips.
-  int WindowHeight = kCompactHeight;
-  int WindowLeft = 0;
-  int WindowTop = 0;
+  // The expanded window, with the work list; compact otherwise.
+  bool WorkListShown = false;
   bool WindowVisible = false;
   bool WindowMinimised = false;
-  int16_t BarPercent = 0;
 
   // The selector's displayed text and the fifteen captions, in caption order.
   std::string CboIdioma;
@@ -101,28 +89,21 @@ class Form1 : public FormState {
   vorpazip::ZipUnzip& vbZip;
   const std::string systemFolder;
 
+  // What a job started from the window, or from the command line, is given
+  // around its request: the host, the zip component, the component folder and
+  // the current language.
+  JobContext Jobs() const;
+
   // Catalogue entry LanguageBase + n.
-  std::string LoadMessage(int n) const;
+  std::string LoadMessage(int n) const { return Jobs().LoadMessage(n); }
   // The window's own text k (window_text) in the current language.
-  std::string WindowText(int k) const;
+  std::string WindowText(int k) const { return Jobs().WindowText(k); }
 
-  // Values above 100 show as 100, and the caller's variable is clamped too.
-  void DrawPercent(double& percent);
-  void ShowPercent(double percent) { DrawPercent(percent); }
-
-  // Asks for a writable destination folder; empty text when the user gives up.
-  std::string qdir();
-
-  // The "Target file (…) already exists. Overwrite it?" question; true on Yes.
-  bool ConfirmOverwrite(const std::string& target);
-
-  // Back to the start state: both lists empty and their totals zero, compact window, every frame
-  // enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
+  // Back to the start state: both lists empty and their totals zero, compact window, options
+  // parked, every frame enabled, Compress unticked and enabled, Sfx-File unticked and hidden.
   void cancelar_Click();
   // Parks the split options panel out of view; nothing else changes.
   void cierra_Click();
-  // Centres the window on a screen of this size (twips), unless minimised.
-  void Form_Resize(int screenWidth, int screenHeight);
   // Minimises the window and shows the zip component's about box, which
   // closes by itself after three seconds.
   void Form_Unload();

@@ -81,7 +81,7 @@ class Host {
   virtual void ShowPercent(int16_t percent) = 0;
   virtual void DoEvents() = 0;
   virtual void SetBusy(bool busy) = 0;
-  // The window mirrors Form1's state; called after a job changed it.
+  // The window mirrors Form1's state; called after a handler changed it.
   virtual void StateChanged() {}
   // An operating-system failure with its reason, told before the job's own message.
   virtual void ReportSystemError(const std::string& file, const std::string& reason) = 0;

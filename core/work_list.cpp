@@ -127,9 +127,9 @@ void morefiles_Click(Form1& form) {
   const auto answer = form.host.OpenFileDialog("*.*|*.*", form.LoadMessage(45));
   if (!answer || answer->empty()) return;
   LockCompress(form);
-  form.CurrentFile = TrimAtNull(*answer);
-  if (std::find(form.Lista1.begin(), form.Lista1.end(), form.CurrentFile) == form.Lista1.end()) {
-    form.Lista1.push_back(form.CurrentFile);
+  const std::string file = TrimAtNull(*answer);
+  if (std::find(form.Lista1.begin(), form.Lista1.end(), file) == form.Lista1.end()) {
+    form.Lista1.push_back(file);
   }
   RefreshTotals(form);
   form.host.StateChanged();

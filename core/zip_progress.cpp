@@ -1,8 +1,10 @@
 #include "core/zip_progress.h"
 
+#include "core/job_context.h"
+
 namespace vorpa {
 
-void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode) {
+void DrawZipPercent(Host& host, int16_t& Percentage, const std::string& Mode) {
   if (Percentage > 100) Percentage = 100;
   if (Percentage < 0) Percentage = 0;
   double shown = 0;
@@ -13,19 +15,19 @@ void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode) {
   } else {
     return;
   }
-  form.DrawPercent(shown);
+  DrawPercent(host, shown);
 }
 
 void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string&) {
-  DrawZipPercent(form_, percentage, "pack");
+  DrawZipPercent(host_, percentage, "pack");
 }
 
 void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string&) {
-  DrawZipPercent(form_, percentage, "unpack");
+  DrawZipPercent(host_, percentage, "unpack");
 }
 
 void ZipProgressHandlers::DoEvents() {
-  form_.host.DoEvents();
+  host_.DoEvents();
 }
 
 }  // namespace vorpa

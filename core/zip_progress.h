@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/form1.h"
+#include "core/host.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -13,13 +13,13 @@ namespace vorpa {
 // Shows zip progress on the main bar: mode "pack" runs the bar down from full
 // (100 - percentage), "unpack" up; any other mode leaves the bar. The caller's
 // percentage is clamped to 0..100 in place.
-void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode);
+void DrawZipPercent(Host& host, int16_t& Percentage, const std::string& Mode);
 
-// The handlers of vbZip's events. Form1's owner installs one with
-// vbZip.SetEvents for the life of the window.
+// The handlers of vbZip's events. The session installs one with
+// vbZip.SetEvents for the life of the program.
 class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
  public:
-  explicit ZipProgressHandlers(Form1& form) : form_(form) {}
+  explicit ZipProgressHandlers(Host& host) : host_(host) {}
   void OnZipProgress(int16_t percentage, const std::string& filename) override;
   void OnUnzipProgress(int16_t percentage, const std::string& filename) override;
   void OnZipComplete(int32_t) override {}
@@ -27,7 +27,7 @@ class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
   void DoEvents() override;
 
  private:
-  Form1& form_;
+  Host& host_;
 };
 
 }  // namespace vorpa

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TestForm form{"ing"};
   form.form.CheckDest.checked = true;
-  vorpa::PegarRar(form.form, archive);
+  vorpa::PegarRar(form.form.Jobs(), {archive, form.form.CheckDest.checked});
 
   for (const auto& entry : std::filesystem::directory_iterator(outer.str())) {
     if (entry.path() != folder) std::abort();

@@ -27,10 +27,10 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-void TellRefused(Form1& form, const std::string& path, const std::string& reason) {
-  form.host.MsgBox(form.LoadMessage(33) + path + " " + kLineBreak + reason + kLineBreak +
-                       kLineBreak + form.LoadMessage(24),
-                   vbCritical, form.LoadMessage(14));
+void TellRefused(const JobContext& jobs, const std::string& path, const std::string& reason) {
+  jobs.host.MsgBox(jobs.LoadMessage(33) + path + " " + kLineBreak + reason + kLineBreak +
+                       kLineBreak + jobs.LoadMessage(24),
+                   vbCritical, jobs.LoadMessage(14));
 }
 
 struct Header {
@@ -39,25 +39,25 @@ struct Header {
 };
 
 // The header of piece 0, or nullopt once the user was told why it is refused.
-std::optional<Header> ReadHeader(Form1& form, const std::string& path) {
+std::optional<Header> ReadHeader(const JobContext& jobs, const std::string& path) {
   InputFile in;
   uint8_t bytes[kClassicHeaderWindow];
   int64_t n = -1;
   if (in.Open(path)) n = in.Read(bytes, sizeof bytes);
   if (n < 0) {
-    form.host.ReportSystemError(path, in.ErrorText());
+    jobs.host.ReportSystemError(path, in.ErrorText());
     return std::nullopt;
   }
   const ClassicHeader header = ParseClassicHeader(bytes, static_cast<size_t>(n));
   if (!header.ok) {
-    TellRefused(form, path, header.error);
+    TellRefused(jobs, path, header.error);
     return std::nullopt;
   }
   // The name comes from the file, not from the user: it may only name a file
   // inside the chosen folder.
   const std::optional<std::string> name = WindowsLatinToUtf8(header.name);
   if (!IsSafeBareName(header.name) || !name) {
-    TellRefused(form, path,
+    TellRefused(jobs, path,
                 header.name.empty() ? "the header names no file"
                                     : "the header names the file \"" + Printable(header.name) +
                                           "\", which cannot be used as a file name");
@@ -68,20 +68,21 @@ std::optional<Header> ReadHeader(Form1& form, const std::string& path) {
 
 }  // namespace
 
-bool pegavorpaori(Form1& form, const std::string& path) {
-  Host& host = form.host;
-  const std::optional<Header> header = ReadHeader(form, path);
+bool pegavorpaori(const JobContext& jobs, const JoinRequest& request) {
+  const std::string& path = request.path;
+  Host& host = jobs.host;
+  const std::optional<Header> header = ReadHeader(jobs, path);
   if (!header) return false;
 
-  const std::string folder = form.CheckDest.checked ? FolderOf(path) : form.qdir();
-  if (!form.CheckDest.checked && Trim(folder).empty()) return false;
+  const std::string folder = request.nextToSource ? FolderOf(path) : qdir(jobs);
+  if (!request.nextToSource && Trim(folder).empty()) return false;
   const std::string output = JoinPath(folder, header->name);
   // The old file stays until the joined one is whole and takes its place; only
   // the file the user agreed to replace may be replaced.
   StandingFile agreed;
   if (FileExists(output)) {
     agreed = StandingFile(output);
-    if (!form.ConfirmOverwrite(output)) return false;
+    if (!jobs.ConfirmOverwrite(output)) return false;
   }
 
   BusyGuard busy(host);
@@ -92,17 +93,17 @@ bool pegavorpaori(Form1& form, const std::string& path) {
   for (int j = 1; j <= probe.found; ++j) {
     const std::string piece = ClassicPieceName(base, j);
     if (!FileExists(piece)) {
-      host.MsgBox(form.LoadMessage(10) + " [" + piece + "] " + kLineBreak + form.LoadMessage(24),
-                  vbCritical, form.LoadMessage(14));
+      host.MsgBox(jobs.LoadMessage(10) + " [" + piece + "] " + kLineBreak + jobs.LoadMessage(24),
+                  vbCritical, jobs.LoadMessage(14));
       return false;
     }
     pieces.push_back({piece, 0});
   }
-  if (JoinPieces(form, output, pieces, nullptr, agreed) != JoinOutcome::Joined) return false;
+  if (JoinPieces(jobs, output, pieces, nullptr, agreed) != JoinOutcome::Joined) return false;
 
   double full = 100;
-  form.DrawPercent(full);
-  host.MsgBox(form.LoadMessage(33) + path + form.LoadMessage(57), vbInformation, kFixedTitle);
+  jobs.DrawPercent(full);
+  host.MsgBox(jobs.LoadMessage(33) + path + jobs.LoadMessage(57), vbInformation, kFixedTitle);
   return true;
 }
 

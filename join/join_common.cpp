@@ -6,17 +6,17 @@
 
 namespace vorpa {
 
-std::optional<std::string> ChooseDestination(Form1& form, const std::string& archive) {
+std::optional<std::string> ChooseDestination(const JobContext& jobs, const JoinRequest& request) {
   std::string dest;
-  if (form.CheckDest.checked) {
-    dest = FolderOf(archive);
+  if (request.nextToSource) {
+    dest = FolderOf(request.path);
     if (dest.empty()) dest = "./";
     if (!IsWritableFolder(dest)) {
-      form.host.MsgBox(form.LoadMessage(22), vbOKOnly, kFixedTitle);
+      jobs.host.MsgBox(jobs.LoadMessage(22), vbOKOnly, kFixedTitle);
       return std::nullopt;
     }
   } else {
-    dest = form.qdir();
+    dest = qdir(jobs);
     if (Trim(dest).empty()) return std::nullopt;
   }
   if (dest.back() != '/') dest += '/';

@@ -24,15 +24,16 @@ bool EndsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-bool RunJoiner(Form1& form, const std::string& path) {
-  if (EndsWith(path, ".0")) return pegavorpaori(form, path);
-  if (EndsWith(path, ".000")) return PegarVorpaPro(form, path);
+bool RunJoiner(const JobContext& jobs, const JoinRequest& request) {
+  const std::string& path = request.path;
+  if (EndsWith(path, ".0")) return pegavorpaori(jobs, request);
+  if (EndsWith(path, ".000")) return PegarVorpaPro(jobs, request);
   const std::string lower = ToLower(path);
-  if (EndsWith(lower, ".zip")) return PegarZip(form, path);
-  if (EndsWith(lower, ".rar")) return PegarRar(form, path);
+  if (EndsWith(lower, ".zip")) return PegarZip(jobs, request).whole;
+  if (EndsWith(lower, ".rar")) return PegarRar(jobs, request);
   // Told, or the Join button would seem to do nothing at all.
-  form.host.MsgBox(path + "\r\n\r\n" + form.WindowText(window_text::NotJoinable), vbInformation,
-                   form.LoadMessage(43));
+  jobs.host.MsgBox(path + "\r\n\r\n" + jobs.WindowText(window_text::NotJoinable), vbInformation,
+                   jobs.LoadMessage(43));
   return false;
 }
 
@@ -49,11 +50,11 @@ bool Identify(const std::string& path, int64_t& size, int64_t& modified) {
   return true;
 }
 
-bool JoinByEnding(Form1& form, const std::string& path) {
+bool JoinByEnding(const JobContext& jobs, const JoinRequest& request) {
   try {
-    return RunJoiner(form, path);
+    return RunJoiner(jobs, request);
   } catch (const std::exception& error) {
-    form.host.MsgBox(error.what(), vbInformation, form.LoadMessage(43));
+    jobs.host.MsgBox(error.what(), vbInformation, jobs.LoadMessage(43));
     return false;
   }
 }
@@ -98,17 +99,23 @@ void PieceCleanup::Run() const {
 
 }  // namespace
 
+JoinedFile JoinChosenFile(const JobContext& jobs, bool nextToSource) {
+  JoinedFile joined;
+  joined.path = TrimAtNull(
+      jobs.host.OpenFileDialog(kJoinFilter, jobs.LoadMessage(46)).value_or(std::string()));
+  if (joined.path.empty()) return joined;
+  const PieceCleanup cleanup(joined.path);
+  joined.done = JoinByEnding(jobs, {joined.path, nextToSource});
+  if (joined.done) cleanup.Run();
+  return joined;
+}
+
 void pegar_Click(Form1& form) {
   form.FraMainEnabled = false;
   form.host.StateChanged();
-  form.CurrentFile = TrimAtNull(
-      form.host.OpenFileDialog(kJoinFilter, form.LoadMessage(46)).value_or(std::string()));
-  if (!form.CurrentFile.empty()) {
-    const std::string path = form.CurrentFile;
-    const PieceCleanup cleanup(path);
-    if (JoinByEnding(form, path)) cleanup.Run();
-  }
-  EnableMainPanel(form);
+  JoinChosenFile(form.Jobs(), form.CheckDest.checked);
+  form.FraMainEnabled = true;
+  form.host.StateChanged();
 }
 
 }  // namespace vorpa

@@ -28,34 +28,34 @@ constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
 
 class JoinProgress {
  public:
-  JoinProgress(Form1& form, int64_t estimate) : form_(form), estimate_(estimate) {}
+  JoinProgress(const JobContext& jobs, int64_t estimate) : jobs_(jobs), estimate_(estimate) {}
 
   void Show(int64_t done) {
     // An empty first piece gives no estimate; the bar then shows the copy as complete.
     double percent =
         estimate_ > 0 ? std::floor(static_cast<double>(done) / static_cast<double>(estimate_) * 100)
                       : 100;
-    form_.DrawPercent(percent);
+    jobs_.DrawPercent(percent);
   }
 
  private:
-  Form1& form_;
+  const JobContext& jobs_;
   int64_t estimate_;
 };
 
 }  // namespace
 
-JoinOutcome JoinPieces(Form1& form, const std::string& target,
+JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
                        const std::vector<PieceSource>& pieces, PieceCheck* check,
                        const StandingFile& replaceable) {
-  Host& host = form.host;
+  Host& host = jobs.host;
   const int attributes = FileAttributes(target);
   if (attributes >= 0 && (attributes & kFolderAttribute)) {
     host.ReportSystemError(target, SystemErrorText(EISDIR));
     return JoinOutcome::Failed;
   }
   const int64_t firstLength = pieces.empty() ? 0 : std::max<int64_t>(FileLength(pieces[0].path), 0);
-  JoinProgress progress(form, firstLength * static_cast<int64_t>(pieces.size()));
+  JoinProgress progress(jobs, firstLength * static_cast<int64_t>(pieces.size()));
 
   OutputFile out;
   if (!out.Create(target)) {
@@ -134,15 +134,15 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
   }
   if (!writing) return JoinOutcome::BadChecksum;
   if (!out.Finish() || !out.CommitReplacingOnly(replaceable)) {
-    host.ReportSystemError(target, out.Error() == EEXIST ? form.LoadMessage(95) : out.ErrorText());
+    host.ReportSystemError(target, out.Error() == EEXIST ? jobs.LoadMessage(95) : out.ErrorText());
     return JoinOutcome::Failed;
   }
   SyncFolder(FolderOf(target));
   return JoinOutcome::Joined;
 }
 
-bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
-               PieceCheck* check) {
+bool pegafiles(const JobContext& jobs, const std::string& target, int lastPiece,
+               const std::string& stem, PieceCheck* check) {
   const int attributes = FileAttributes(target);
   // What stands there before the question: the file the user agrees to
   // replace, or the hidden file no one is asked about; nothing else.
@@ -151,14 +151,14 @@ bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std:
   // Only a file the folder listing shows is asked about; the old file stays
   // until the new one is whole and takes its place in one rename.
   const bool listed = file && !(attributes & kHiddenAttribute);
-  if (listed && !form.ConfirmOverwrite(target)) return false;
+  if (listed && !jobs.ConfirmOverwrite(target)) return false;
 
   std::vector<PieceSource> pieces;
   pieces.reserve(static_cast<size_t>(lastPiece) + 1);
   for (int k = 0; k <= lastPiece; ++k) pieces.push_back({ProPieceName(stem, k), 0});
   double start = 0;
-  form.DrawPercent(start);
-  return JoinPieces(form, target, pieces, check, replaceable) == JoinOutcome::Joined;
+  jobs.DrawPercent(start);
+  return JoinPieces(jobs, target, pieces, check, replaceable) == JoinOutcome::Joined;
 }
 
 }  // namespace vorpa

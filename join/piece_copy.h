@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/form1.h"
+#include "core/job_context.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
@@ -39,7 +39,7 @@ enum class JoinOutcome { Joined, Failed, BadChecksum };
 // Failed: an operating-system failure or such a file, already told through
 // ReportSystemError. BadChecksum: every piece was still summed, and check->bad
 // lists each one that differs; nothing was written.
-JoinOutcome JoinPieces(Form1& form, const std::string& target,
+JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
                        const std::vector<PieceSource>& pieces, PieceCheck* check,
                        const StandingFile& replaceable = StandingFile());
 
@@ -49,7 +49,7 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
 // file operation fails or a file appears at the target meanwhile (told through
 // ReportSystemError), or a checksum of check differs (check->bad names the
 // pieces).
-bool pegafiles(Form1& form, const std::string& target, int lastPiece, const std::string& stem,
-               PieceCheck* check = nullptr);
+bool pegafiles(const JobContext& jobs, const std::string& target, int lastPiece,
+               const std::string& stem, PieceCheck* check = nullptr);
 
 }  // namespace vorpa

@@ -33,56 +33,56 @@ bool EndsWithPackedMarker(const std::string& name) {
   return name.size() >= 4 && ToLower(name.substr(name.size() - 4)) == kPackedMarker;
 }
 
-bool ZipKitPresent(const Form1& form) {
+bool ZipKitPresent(const JobContext& jobs) {
   // The folder is used as given: lower-casing it would miss it on a
   // case-sensitive file system.
   for (const char* file : kZipKit) {
-    if (!FileExists(JoinPath(form.systemFolder, file))) return false;
+    if (!FileExists(JoinPath(jobs.systemFolder, file))) return false;
   }
   return true;
 }
 
-void TellMissingPiece(Form1& form, const std::string& piece) {
-  form.host.MsgBox(form.LoadMessage(10) + " " + piece + " " + kLineBreak + form.LoadMessage(24),
-                   vbCritical, form.LoadMessage(14));
+void TellMissingPiece(const JobContext& jobs, const std::string& piece) {
+  jobs.host.MsgBox(jobs.LoadMessage(10) + " " + piece + " " + kLineBreak + jobs.LoadMessage(24),
+                   vbCritical, jobs.LoadMessage(14));
 }
 
-void TellCancelled(Form1& form) {
-  form.host.MsgBox(form.LoadMessage(14) + kLineBreak + form.LoadMessage(24), vbCritical,
+void TellCancelled(const JobContext& jobs) {
+  jobs.host.MsgBox(jobs.LoadMessage(14) + kLineBreak + jobs.LoadMessage(24), vbCritical,
                    kFixedTitle);
 }
 
 // One box per bad piece, in piece order.
-void TellEachBadPiece(Form1& form, const std::vector<int>& bad) {
+void TellEachBadPiece(const JobContext& jobs, const std::vector<int>& bad) {
   for (const int piece : bad) {
-    form.host.MsgBox("El archivo  " + PieceNumberText(piece) + "  tiene mal CRC !", vbExclamation,
+    jobs.host.MsgBox("El archivo  " + PieceNumberText(piece) + "  tiene mal CRC !", vbExclamation,
                      kFixedTitle);
   }
 }
 
 // One box per bad piece, then the join is called off.
-void TellBadPieces(Form1& form, const std::vector<int>& bad) {
-  TellEachBadPiece(form, bad);
-  if (!bad.empty()) TellCancelled(form);
+void TellBadPieces(const JobContext& jobs, const std::vector<int>& bad) {
+  TellEachBadPiece(jobs, bad);
+  if (!bad.empty()) TellCancelled(jobs);
 }
 
 // The checksums the pieces must have, or false after telling the user why the
 // side file cannot be used. An absent side file means an unverified join. The
 // count is compared with the set before anything else of the file is judged.
-bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceCheck& check,
+bool LoadChecksums(const JobContext& jobs, const std::string& sideFile, int last, PieceCheck& check,
                    bool& verify) {
   verify = FileExists(sideFile);
   if (!verify) return true;
   const SideFileResult side = ReadSideFile(sideFile);
   if (side.hasCount && side.file.lastPiece != last) {
-    form.host.MsgBox(form.LoadMessage(89) + " errado" + " hay " + std::to_string(last) +
+    jobs.host.MsgBox(jobs.LoadMessage(89) + " errado" + " hay " + std::to_string(last) +
                          " , deben haber " + std::to_string(side.file.lastPiece),
                      vbCritical, kFixedTitle);
     return false;
   }
   if (!side.ok) {
-    form.host.ReportSystemError(sideFile, side.error);
-    TellCancelled(form);
+    jobs.host.ReportSystemError(sideFile, side.error);
+    TellCancelled(jobs);
     return false;
   }
   check.expected = side.file.checksums;
@@ -93,9 +93,9 @@ bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceChec
 // the user is asked anything: a damaged set is told as damaged even to a user
 // who would have cancelled the destination question. Each piece's state is
 // kept as it was summed, so that a later read can tell a piece changed since.
-bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceCheck& check,
-                  std::vector<zipformat::ArchivePiece>& pieces) {
-  BusyGuard busy(form.host);
+bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last,
+                  const PieceCheck& check, std::vector<zipformat::ArchivePiece>& pieces) {
+  BusyGuard busy(jobs.host);
   std::vector<int> bad;
   for (int k = 0; k <= last; ++k) {
     const std::string piece = ProPieceName(stem, k);
@@ -106,50 +106,45 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
       if (read - shown < kProgressStep || length <= 0) return;
       shown = read;
       const double inPiece = std::min(1.0, static_cast<double>(read) / static_cast<double>(length));
-      form.ShowPercent(std::floor(100.0 * (k + inPiece) / (last + 1)));
+      jobs.ShowPercent(std::floor(100.0 * (k + inPiece) / (last + 1)));
     });
     if (!sum.ok) {
-      form.host.ReportSystemError(piece, sum.error);
+      jobs.host.ReportSystemError(piece, sum.error);
       return false;
     }
     pieces.push_back({piece, sum.state});
     if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
-    form.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
+    jobs.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
   }
-  form.ShowPercent(100);
-  TellBadPieces(form, bad);
+  jobs.ShowPercent(100);
+  TellBadPieces(jobs, bad);
   return bad.empty();
 }
 
 // TARGET: next to the pieces, or in a writable folder the user picks; empty
 // when the user gives up.
-std::string ChooseTarget(Form1& form, const std::string& stem) {
-  if (form.CheckDest.checked) return stem;
+std::string ChooseTarget(const JobContext& jobs, const std::string& stem, bool nextToSource) {
+  if (nextToSource) return stem;
   for (;;) {
     const std::string folder =
-        form.host.BrowseForFolder(form.LoadMessage(20)).value_or(std::string());
+        jobs.host.BrowseForFolder(jobs.LoadMessage(20)).value_or(std::string());
     if (Trim(folder).empty()) return {};
     if (IsWritableFolder(folder)) return JoinPath(folder, FileNameOf(stem));
     const auto answer =
-        form.host.MsgBox(form.LoadMessage(48) + kLineBreak + kLineBreak + form.LoadMessage(3),
+        jobs.host.MsgBox(jobs.LoadMessage(48) + kLineBreak + kLineBreak + jobs.LoadMessage(3),
                          vbYesNoQuestionNoDefault, kFixedTitle);
     if (answer != BoxAnswer::No) return {};
   }
 }
 
-bool Refuse(Form1& form) {
-  EnableMainPanel(form);
-  return false;
-}
-
 // The pieces of a set that no side file vouches for, as they are now.
-bool TakePieces(Form1& form, const std::string& stem, int last,
+bool TakePieces(const JobContext& jobs, const std::string& stem, int last,
                 std::vector<zipformat::ArchivePiece>& pieces) {
   for (int k = 0; k <= last; ++k) {
     const std::string piece = ProPieceName(stem, k);
     const auto state = StateOfPath(piece);
     if (!state) {
-      form.host.ReportSystemError(piece, SystemErrorText(errno));
+      jobs.host.ReportSystemError(piece, SystemErrorText(errno));
       return false;
     }
     pieces.push_back({piece, *state});
@@ -169,53 +164,52 @@ std::vector<int> ChangedPieces(const std::vector<zipformat::ArchivePiece>& piece
 
 // Extracts the packed set's archive, read in place from its pieces, into the
 // folder of target (the name the joined archive would have).
-bool ExtractPackedSet(Form1& form, const std::string& target,
+bool ExtractPackedSet(const JobContext& jobs, const std::string& target,
                       std::vector<zipformat::ArchivePiece> pieces) {
-  BusyGuard busy(form.host);
+  BusyGuard busy(jobs.host);
   int32_t count = 0;
   try {
     // The component reads the pieces only while this job runs.
     struct Release {
       vorpazip::ZipUnzip& zip;
       ~Release() { zip.SetPieces({}); }
-    } release{form.vbZip};
-    form.vbZip.SetPieces(pieces);
-    form.vbZip.SetFilename(target);
-    count = form.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
+    } release{jobs.vbZip};
+    jobs.vbZip.SetPieces(pieces);
+    jobs.vbZip.SetFilename(target);
+    count = jobs.vbZip.Extract(vorpazip::zipDefault, false, true, FolderOf(target));
   } catch (const vorpazip::ComponentError&) {
     // The archive could not be listed from its pieces: one that changed since
     // its check is told as a bad piece, and the join called off, as when
     // it is found by the check.
     const std::vector<int> changed = ChangedPieces(pieces);
     if (changed.empty()) throw;
-    TellBadPieces(form, changed);
-    return Refuse(form);
+    TellBadPieces(jobs, changed);
+    return false;
   }
   double zero = 0;
-  form.DrawPercent(zero);
+  jobs.DrawPercent(zero);
   // A piece refused for having changed since its check left members out:
   // it is named as a piece whose checksum no longer holds.
-  if (count == 0 || !form.vbZip.Skipped().empty() || form.vbZip.Damaged()) {
-    TellEachBadPiece(form, ChangedPieces(pieces));
+  if (count == 0 || !jobs.vbZip.Skipped().empty() || jobs.vbZip.Damaged()) {
+    TellEachBadPiece(jobs, ChangedPieces(pieces));
   }
-  const bool whole = TellZipExtraction(form, target, count);
-  EnableMainPanel(form);
-  return whole;
+  return TellZipExtraction(jobs, target, count);
 }
 
 }  // namespace
 
-bool PegarVorpaPro(Form1& form, const std::string& path) {
-  Host& host = form.host;
+bool PegarVorpaPro(const JobContext& jobs, const JoinRequest& request) {
+  const std::string& path = request.path;
+  Host& host = jobs.host;
   const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
-  if (EndsWithPackedMarker(stem) && !ZipKitPresent(form)) {
-    host.MsgBox(form.LoadMessage(47) + kLineBreak + kLineBreak + form.LoadMessage(36), vbCritical,
+  if (EndsWithPackedMarker(stem) && !ZipKitPresent(jobs)) {
+    host.MsgBox(jobs.LoadMessage(47) + kLineBreak + kLineBreak + jobs.LoadMessage(36), vbCritical,
                 kFixedTitle);
-    return Refuse(form);
+    return false;
   }
   // The first piece is never probed, and a typed name may not exist.
   if (!FileExists(path)) {
-    TellMissingPiece(form, path);
+    TellMissingPiece(jobs, path);
     return false;
   }
 
@@ -224,7 +218,7 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   for (int k = 1; k <= last; ++k) {
     const std::string piece = ProPieceName(stem, k);
     if (!FileExists(piece)) {
-      TellMissingPiece(form, piece);
+      TellMissingPiece(jobs, piece);
       return false;
     }
   }
@@ -232,27 +226,26 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   PieceCheck check;
   bool verify = false;
   const std::string sideFile = path.substr(0, path.size() - 3) + "crc";
-  if (!LoadChecksums(form, sideFile, last, check, verify)) return false;
+  if (!LoadChecksums(jobs, sideFile, last, check, verify)) return false;
   std::vector<zipformat::ArchivePiece> pieces;
-  if (verify && !VerifyPieces(form, stem, last, check, pieces)) return Refuse(form);
+  if (verify && !VerifyPieces(jobs, stem, last, check, pieces)) return false;
 
-  const std::string target = ChooseTarget(form, stem);
-  if (target.empty()) return Refuse(form);
+  const std::string target = ChooseTarget(jobs, stem, request.nextToSource);
+  if (target.empty()) return false;
   if (EndsWithPackedMarker(target)) {
-    if (!verify && !TakePieces(form, stem, last, pieces)) return Refuse(form);
-    return ExtractPackedSet(form, target, std::move(pieces));
+    if (!verify && !TakePieces(jobs, stem, last, pieces)) return false;
+    return ExtractPackedSet(jobs, target, std::move(pieces));
   }
 
   BusyGuard busy(host);
   // The copy sums the pieces again: one that changed since it was verified
   // fails the join rather than slipping into the joined file.
-  if (!pegafiles(form, target, last, stem, verify ? &check : nullptr)) {
-    TellBadPieces(form, check.bad);
-    return Refuse(form);
+  if (!pegafiles(jobs, target, last, stem, verify ? &check : nullptr)) {
+    TellBadPieces(jobs, check.bad);
+    return false;
   }
 
-  host.MsgBox(form.LoadMessage(49), vbInformation, form.LoadMessage(15));
-  EnableMainPanel(form);
+  host.MsgBox(jobs.LoadMessage(49), vbInformation, jobs.LoadMessage(15));
   return true;
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "core/form1.h"
+#include "core/job_context.h"
+#include "join/join_common.h"
 
 namespace vorpa {
 
@@ -12,6 +13,6 @@ namespace vorpa {
 // pieces: the archive itself is never written. Every
 // refusal is told to the user; errors of the zip component propagate as
 // vorpazip::ComponentError.
-bool PegarVorpaPro(Form1& form, const std::string& path);
+bool PegarVorpaPro(const JobContext& jobs, const JoinRequest& request);
 
 }  // namespace vorpa

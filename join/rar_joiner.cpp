@@ -46,11 +46,12 @@ struct Totals {
 
 // The message for an archive that could not be opened, or whose helper was
 // lost on the way.
-void ShowOpenError(Form1& form, const RarArchive& archive, int code, const std::string& path) {
+void ShowOpenError(const JobContext& jobs, const RarArchive& archive, int code,
+                   const std::string& path) {
   if (code == kRarHelperLost) {
-    ShowErrorBox(form, form.LoadMessage(94) + path + " (" + archive.HelperEnding() + ")");
+    ShowErrorBox(jobs, jobs.LoadMessage(94) + path + " (" + archive.HelperEnding() + ")");
   } else {
-    ShowRarOpenError(form, code, path);
+    ShowRarOpenError(jobs, code, path);
   }
 }
 
@@ -62,10 +63,10 @@ bool IsLost(int status) {
 // members, so that members the second pass never reaches are counted as not
 // extracted. Returns nullopt when the archive cannot be opened (its message is
 // shown).
-std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
+std::optional<Totals> MeasureArchive(const JobContext& jobs, const std::string& path) {
   RarArchive archive(path, RarArchive::Mode::kList);
   if (archive.OpenResult() != unrar::kSuccess) {
-    ShowOpenError(form, archive, archive.OpenResult(), path);
+    ShowOpenError(jobs, archive, archive.OpenResult(), path);
     return std::nullopt;
   }
   Totals totals;
@@ -77,11 +78,11 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
     if (IsLost(status)) break;
     totals.bytes += member.unpackedSize;
     ++totals.members;
-    form.host.DoEvents();
+    jobs.host.DoEvents();
     status = archive.ReadHeader(member);
   }
   if (IsLost(status)) {
-    ShowOpenError(form, archive, status, path);
+    ShowOpenError(jobs, archive, status, path);
     return std::nullopt;
   }
   return totals;
@@ -136,21 +137,21 @@ int OpenExtracted(const Destination& dest, const std::string& relative, InputFil
 
 // Fills output with the bytes of source; the library only passes over the
 // member, which holds none of its own. A status as the library's.
-int CopyInto(Form1& form, RarArchive& archive, const Destination& dest, const std::string& source,
-             OutputFile& output) {
+int CopyInto(const JobContext& jobs, RarArchive& archive, const Destination& dest,
+             const std::string& source, OutputFile& output) {
   const int status = archive.Skip();
   if (status != unrar::kSuccess) return status;
   const std::string shown = dest.path + source;
   InputFile in;
   if (const int error = OpenExtracted(dest, source, in); error != 0) {
-    form.host.ReportSystemError(shown, SystemErrorText(error));
+    jobs.host.ReportSystemError(shown, SystemErrorText(error));
     return unrar::kReadError;
   }
   const auto buffer = std::make_unique<char[]>(kCopyBlock);
   for (;;) {
     const int64_t n = in.Read(buffer.get(), kCopyBlock);
     if (n < 0) {
-      form.host.ReportSystemError(shown, in.ErrorText());
+      jobs.host.ReportSystemError(shown, in.ErrorText());
       return unrar::kReadError;
     }
     if (n == 0) return unrar::kSuccess;
@@ -165,7 +166,7 @@ int CopyInto(Form1& form, RarArchive& archive, const Destination& dest, const st
 // a file without a name that is linked in once whole and on disk, so neither a
 // failed member nor a killed run leaves a partial file, and an existing link
 // at that name is replaced rather than written through.
-bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
+bool ExtractMember(const JobContext& jobs, RarArchive& archive, const RarMember& member,
                    const Destination& dest, const std::string& relative,
                    const std::optional<std::string>& copySource) {
   std::string reason;
@@ -180,8 +181,8 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
                          std::span(parts).first(parts.size() - (member.directory ? 0 : 1)), reason);
   }
   if (!folder.valid()) {
-    form.host.ReportSystemError(target, reason);
-    ShowRarProcessError(form, unrar::kCreateError);
+    jobs.host.ReportSystemError(target, reason);
+    ShowRarProcessError(jobs, unrar::kCreateError);
     archive.Skip();
     return false;
   }
@@ -192,25 +193,25 @@ bool ExtractMember(Form1& form, RarArchive& archive, const RarMember& member,
   }
   OutputFile output;
   if (!output.CreateIn(folder.get(), parts.back())) {
-    form.host.ReportSystemError(target, output.ErrorText());
-    ShowRarProcessError(form, unrar::kCreateError);
+    jobs.host.ReportSystemError(target, output.ErrorText());
+    ShowRarProcessError(jobs, unrar::kCreateError);
     archive.Skip();
     return false;
   }
   const int status =
-      copySource ? CopyInto(form, archive, dest, *copySource, output) : archive.Extract(output);
+      copySource ? CopyInto(jobs, archive, dest, *copySource, output) : archive.Extract(output);
   if (IsLost(status)) return false;
   if (status != unrar::kSuccess) {
     // A write that failed here (a full disk) has the system's reason.
     if (status == unrar::kWriteError && output.Error() != 0) {
-      form.host.ReportSystemError(target, output.ErrorText());
+      jobs.host.ReportSystemError(target, output.ErrorText());
     }
-    ShowRarProcessError(form, status);
+    ShowRarProcessError(jobs, status);
     return false;
   }
   if (!output.Finish() || !output.Commit()) {
-    form.host.ReportSystemError(target, output.ErrorText());
-    ShowRarProcessError(form, unrar::kCreateError);
+    jobs.host.ReportSystemError(target, output.ErrorText());
+    ShowRarProcessError(jobs, unrar::kCreateError);
     return false;
   }
   ApplyStoredAttributes(folder.get(), parts.back(), member.mode, member.modifiedNs);
@@ -229,14 +230,14 @@ struct Counts {
 // was not, or nullopt when the archive cannot be opened again. A helper lost
 // on the way ends the pass with its message; what was extracted stays, and
 // every member not reached counts as not extracted.
-std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std::string& destPath,
-                                 const Totals& totals) {
+std::optional<Counts> ExtractAll(const JobContext& jobs, const std::string& path,
+                                 const std::string& destPath, const Totals& totals) {
   RarArchive archive(path, RarArchive::Mode::kExtract);
   if (archive.OpenResult() != unrar::kSuccess) {
-    ShowOpenError(form, archive, archive.OpenResult(), path);
+    ShowOpenError(jobs, archive, archive.OpenResult(), path);
     return std::nullopt;
   }
-  if (archive.Comment()) form.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
+  if (archive.Comment()) jobs.host.MsgBox(*archive.Comment(), vbInformation, "Comment");
   Destination dest{destPath, OpenChosenFolder(destPath)};
   dest.error = errno;
 
@@ -254,114 +255,114 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
     afterEncrypted = member.encrypted;
     bool extracted = false;
     if (!refusal.empty()) {
-      ShowErrorBox(form, refusal);
+      ShowErrorBox(jobs, refusal);
       archive.Skip();
     } else {
-      extracted = ExtractMember(form, archive, member, dest, *relative, copySource);
+      extracted = ExtractMember(jobs, archive, member, dest, *relative, copySource);
     }
     ++(extracted ? counts.extracted : counts.notExtracted);
     if (extracted && !member.directory) written.insert(*relative);
     doneBytes += member.unpackedSize;
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
-    form.DrawPercent(percent);
+    jobs.DrawPercent(percent);
     // A lost helper answers every call with its loss, which ends the loop.
     status = archive.ReadHeader(member);
   }
   // Passing over an encrypted member of a solid archive means decoding it: the
   // library then loses its way, through no fault of the headers.
   counts.headerBroken = status == unrar::kBadData;
-  if (counts.headerBroken && !afterEncrypted) ShowErrorBox(form, "File header broken");
-  if (IsLost(status)) ShowOpenError(form, archive, status, path);
+  if (counts.headerBroken && !afterEncrypted) ShowErrorBox(jobs, "File header broken");
+  if (IsLost(status)) ShowOpenError(jobs, archive, status, path);
   if (totals.members > doneMembers) counts.notExtracted += totals.members - doneMembers;
   return counts;
 }
 
 }  // namespace
 
-void ShowErrorBox(Form1& form, const std::string& text) {
-  form.host.MsgBox(text, vbExclamation, "Error");
+void ShowErrorBox(const JobContext& jobs, const std::string& text) {
+  jobs.host.MsgBox(text, vbExclamation, "Error");
 }
 
-void ShowRarOpenError(Form1& form, int code, const std::string& archiveName) {
+void ShowRarOpenError(const JobContext& jobs, int code, const std::string& archiveName) {
   switch (code) {
     case unrar::kNoMemory:
-      return ShowErrorBox(form, "Not enough memory");
+      return ShowErrorBox(jobs, "Not enough memory");
     case unrar::kOpenError:
-      return ShowErrorBox(form, "Cannot open " + archiveName);
+      return ShowErrorBox(jobs, "Cannot open " + archiveName);
     case unrar::kBadArchive:
-      return ShowErrorBox(form, archiveName + " is not RAR archive");
+      return ShowErrorBox(jobs, archiveName + " is not RAR archive");
     case unrar::kBadData:
-      return ShowErrorBox(form, archiveName + ": archive header broken");
+      return ShowErrorBox(jobs, archiveName + ": archive header broken");
     case unrar::kMissingPassword:
     case unrar::kBadPassword:
-      return ShowErrorBox(form, archiveName + ": encrypted archive, no password given");
+      return ShowErrorBox(jobs, archiveName + ": encrypted archive, no password given");
     case kRarLibraryLost:
-      return ShowErrorBox(form, archiveName + " is damaged: the RAR library failed on it");
+      return ShowErrorBox(jobs, archiveName + " is damaged: the RAR library failed on it");
     case unrar::kSuccess:
       return;
     default:
       // The open failed all the same: say so rather than end in silence.
-      return ShowErrorBox(form,
+      return ShowErrorBox(jobs,
                           "Cannot read " + archiveName + " (error " + std::to_string(code) + ")");
   }
 }
 
-void ShowRarProcessError(Form1& form, int code) {
+void ShowRarProcessError(const JobContext& jobs, int code) {
   switch (code) {
     case unrar::kUnknownFormat:
-      return ShowErrorBox(form, "Unknown archive format");
+      return ShowErrorBox(jobs, "Unknown archive format");
     case unrar::kBadArchive:
-      return ShowErrorBox(form, "Bad volume");
+      return ShowErrorBox(jobs, "Bad volume");
     case unrar::kCreateError:
-      return ShowErrorBox(form, "File create error");
+      return ShowErrorBox(jobs, "File create error");
     case unrar::kOpenError:
-      return ShowErrorBox(form, "Volume open error");
+      return ShowErrorBox(jobs, "Volume open error");
     case unrar::kCloseError:
-      return ShowErrorBox(form, "File close error");
+      return ShowErrorBox(jobs, "File close error");
     case unrar::kReadError:
-      return ShowErrorBox(form, "Read error");
+      return ShowErrorBox(jobs, "Read error");
     case unrar::kWriteError:
-      return ShowErrorBox(form, "Write error");
+      return ShowErrorBox(jobs, "Write error");
     case unrar::kBadData:
-      return ShowErrorBox(form, "CRC error");
+      return ShowErrorBox(jobs, "CRC error");
     case unrar::kMissingPassword:
     case unrar::kBadPassword:
-      return ShowErrorBox(form, "Encrypted file, no password given");
+      return ShowErrorBox(jobs, "Encrypted file, no password given");
     default:
       return;
   }
 }
 
-bool PegarRar(Form1& form, const std::string& path) {
+bool PegarRar(const JobContext& jobs, const JoinRequest& request) {
+  const std::string& path = request.path;
   // The library would wait for ever on a pipe.
   if (IsSpecialFile(path)) {
-    form.host.ReportSystemError(path, SystemErrorText(kNotRegularFile));
+    jobs.host.ReportSystemError(path, SystemErrorText(kNotRegularFile));
     return false;
   }
-  const std::optional<std::string> dest = ChooseDestination(form, path);
+  const std::optional<std::string> dest = ChooseDestination(jobs, request);
   if (!dest) return false;
-  BusyGuard busy(form.host);
+  BusyGuard busy(jobs.host);
 
-  const std::optional<Totals> totals = MeasureArchive(form, path);
+  const std::optional<Totals> totals = MeasureArchive(jobs, path);
   std::optional<Counts> counts;
   if (totals) {
     double percent = 0;
-    form.DrawPercent(percent);
-    counts = ExtractAll(form, path, *dest, *totals);
+    jobs.DrawPercent(percent);
+    counts = ExtractAll(jobs, path, *dest, *totals);
   }
   // A member left behind, or a member list cut short, is a failure of the
   // job: the message does not call it done.
   const bool whole = counts && counts->notExtracted == 0 && !counts->headerBroken;
   if (counts) {
-    std::string text = form.LoadMessage(whole ? 49 : 14) + kLineBreak +
-                       std::to_string(counts->extracted) + form.LoadMessage(50);
+    std::string text = jobs.LoadMessage(whole ? 49 : 14) + kLineBreak +
+                       std::to_string(counts->extracted) + jobs.LoadMessage(50);
     if (counts->notExtracted > 0) {
-      text += kLineBreak + std::to_string(counts->notExtracted) + form.LoadMessage(93);
+      text += kLineBreak + std::to_string(counts->notExtracted) + jobs.LoadMessage(93);
     }
-    form.host.MsgBox(text, whole ? vbInformation : vbExclamation, form.LoadMessage(15));
+    jobs.host.MsgBox(text, whole ? vbInformation : vbExclamation, jobs.LoadMessage(15));
   }
-  EnableMainPanel(form);
   return whole;
 }
 

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "core/form1.h"
+#include "core/job_context.h"
+#include "join/join_common.h"
 
 namespace vorpa {
 
 // Extracts every member of a RAR archive or volume set, starting from the
-// given (first) volume, into the folder the user chooses or, with CheckDest
-// ticked, next to the archive. Members keep their stored folders below it;
+// given (first) volume, into the folder the user chooses or, with
+// request.nextToSource, next to the archive. Members keep their stored folders below it;
 // links, devices and names that would leave the folder are skipped with a
 // message; a hard link or file copy of an earlier member is extracted as a
 // copy of that member's file, an encrypted member is skipped (no password is
@@ -20,13 +21,13 @@ namespace vorpa {
 // damaged archive, a helper ended from outside as the helper's failure. Throws
 // RarLibraryError (a std::runtime_error) when the RAR helper, the RAR library
 // or one of its functions is missing.
-bool PegarRar(Form1& form, const std::string& path);
+bool PegarRar(const JobContext& jobs, const JoinRequest& request);
 
 // The library's status codes as "Error" boxes; codes without a text show
 // nothing.
-void ShowRarOpenError(Form1& form, int code, const std::string& archiveName);
-void ShowRarProcessError(Form1& form, int code);
+void ShowRarOpenError(const JobContext& jobs, int code, const std::string& archiveName);
+void ShowRarProcessError(const JobContext& jobs, int code);
 // An exclamation box with OK, titled "Error".
-void ShowErrorBox(Form1& form, const std::string& text);
+void ShowErrorBox(const JobContext& jobs, const std::string& text);
 
 }  // namespace vorpa

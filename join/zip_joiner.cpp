@@ -1,23 +1,22 @@
 #include "join/zip_joiner.h"
 
-#include "join/join_common.h"
 #include "join/zip_report.h"
 
 namespace vorpa {
-bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
-  form.vbZip.SetFilename(FileName);
-  const std::optional<std::string> dest = ChooseDestination(form, FileName);
-  if (!dest) return false;
-  const int32_t count = form.vbZip.Extract(vorpazip::zipDefault, false, true, *dest);
+
+ZipExtraction PegarZip(const JobContext& jobs, const JoinRequest& request) {
+  ZipExtraction extraction;
+  jobs.vbZip.SetFilename(request.path);
+  const std::optional<std::string> dest = ChooseDestination(jobs, request);
+  if (!dest) return extraction;
+  extraction.count = jobs.vbZip.Extract(vorpazip::zipDefault, false, true, *dest);
   double zero = 0;
-  form.DrawPercent(zero);
-  form.FraMainEnabled = true;
-  const bool whole = TellZipExtraction(form, FileName, count);
-  if (count == 0 && form.vbZip.Skipped().empty() && failure) {
-    *failure = FileName + ": an archive without members";
+  jobs.DrawPercent(zero);
+  extraction.whole = TellZipExtraction(jobs, request.path, extraction.count);
+  if (extraction.count == 0 && jobs.vbZip.Skipped().empty()) {
+    extraction.failure = request.path + ": an archive without members";
   }
-  form.host.StateChanged();
-  return whole;
+  return extraction;
 }
 
 }  // namespace vorpa

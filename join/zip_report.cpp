@@ -22,45 +22,45 @@ int ReasonMessage(vorpazip::SkipReason reason) {
   return kReasonMessages[std::min(at, std::size(kReasonMessages) - 1)];
 }
 
-std::string ReasonText(Form1& form, const vorpazip::SkippedMember& member) {
+std::string ReasonText(const JobContext& jobs, const vorpazip::SkippedMember& member) {
   if (member.reason == vorpazip::SkipReason::kSystemError) {
     return SystemErrorText(member.systemError);
   }
-  return form.LoadMessage(ReasonMessage(member.reason));
+  return jobs.LoadMessage(ReasonMessage(member.reason));
 }
 
 }  // namespace
 
-bool TellZipExtraction(Form1& form, const std::string& archive, int32_t count) {
-  const auto& skipped = form.vbZip.Skipped();
+bool TellZipExtraction(const JobContext& jobs, const std::string& archive, int32_t count) {
+  const auto& skipped = jobs.vbZip.Skipped();
   std::string list;
   if (!skipped.empty()) {
-    list = std::to_string(skipped.size()) + form.LoadMessage(93);
+    list = std::to_string(skipped.size()) + jobs.LoadMessage(93);
     for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
-      list += kLineBreak + skipped[i].name + ": " + ReasonText(form, skipped[i]);
+      list += kLineBreak + skipped[i].name + ": " + ReasonText(jobs, skipped[i]);
     }
     if (skipped.size() > kNamesShown) list += std::string(kLineBreak) + "...";
   }
-  if (form.vbZip.Damaged()) {
+  if (jobs.vbZip.Damaged()) {
     // Whatever came out, members may be missing: the job has not succeeded.
-    std::string text = archive + kLineBreak + form.LoadMessage(96) + std::to_string(count);
+    std::string text = archive + kLineBreak + jobs.LoadMessage(96) + std::to_string(count);
     if (!list.empty()) text += kLineBreak + list;
-    form.host.MsgBox(text, vbExclamation, form.LoadMessage(43));
+    jobs.host.MsgBox(text, vbExclamation, jobs.LoadMessage(43));
     return false;
   }
   if (skipped.empty()) {
     if (count > 0) {
-      form.host.MsgBox(form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50),
-                       vbInformation, form.LoadMessage(15));
+      jobs.host.MsgBox(jobs.LoadMessage(49) + std::to_string(count) + jobs.LoadMessage(50),
+                       vbInformation, jobs.LoadMessage(15));
     }
     return count > 0;
   }
   if (count > 0) {
-    form.host.MsgBox(
-        form.LoadMessage(49) + std::to_string(count) + form.LoadMessage(50) + kLineBreak + list,
-        vbExclamation, form.LoadMessage(15));
+    jobs.host.MsgBox(
+        jobs.LoadMessage(49) + std::to_string(count) + jobs.LoadMessage(50) + kLineBreak + list,
+        vbExclamation, jobs.LoadMessage(15));
   } else {
-    form.host.MsgBox(list, vbCritical, form.LoadMessage(14));
+    jobs.host.MsgBox(list, vbCritical, jobs.LoadMessage(14));
   }
   return false;
 }

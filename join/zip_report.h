@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/form1.h"
+#include "core/job_context.h"
 #include "zipcomponent/zip_unzip.h"
 
 namespace vorpa {
@@ -15,6 +15,6 @@ namespace vorpa {
 // directory, or no directory at all) is told as such with the count of files
 // recovered. Nothing is shown when nothing came out and nothing was left out
 // (the caller knows why). True when every member came out of a sound archive.
-bool TellZipExtraction(Form1& form, const std::string& archive, int32_t count);
+bool TellZipExtraction(const JobContext& jobs, const std::string& archive, int32_t count);
 
 }  // namespace vorpa

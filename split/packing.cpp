@@ -14,12 +14,12 @@ namespace vorpa {
 namespace {
 
 // Runs one of the component's adds and gathers what it did.
-Packing Gather(Form1& form, const std::function<int32_t()>& add) {
+Packing Gather(const JobContext& jobs, const std::function<int32_t()>& add) {
   Packing packing;
   try {
     packing.added = add();
-    packing.writeError = form.vbZip.ArchiveError();
-    for (const vorpazip::AddFailure& failure : form.vbZip.AddFailures()) {
+    packing.writeError = jobs.vbZip.ArchiveError();
+    for (const vorpazip::AddFailure& failure : jobs.vbZip.AddFailures()) {
       packing.leftOut.push_back({failure.file, failure.error});
     }
   } catch (const vorpazip::ComponentError& error) {
@@ -42,30 +42,30 @@ class IntoPieces : public vorpazip::ArchiveWriter {
 
 }  // namespace
 
-Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std::string& path,
-                  bool working) {
-  BusyGuard busy(form.host);
-  form.vbZip.SetWorkingArchive(working);
-  const Packing packing = Gather(form, [&] {
-    form.vbZip.SetFilename(path);
-    return form.vbZip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
+Packing PackFiles(const JobContext& jobs, const std::vector<std::string>& files,
+                  const std::string& path, bool working) {
+  BusyGuard busy(jobs.host);
+  jobs.vbZip.SetWorkingArchive(working);
+  const Packing packing = Gather(jobs, [&] {
+    jobs.vbZip.SetFilename(path);
+    return jobs.vbZip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
   });
-  form.vbZip.SetWorkingArchive(false);
+  jobs.vbZip.SetWorkingArchive(false);
   // The working archive's path names a descriptor that closes with the job.
-  if (working) form.vbZip.SetFilename({});
+  if (working) jobs.vbZip.SetFilename({});
   return packing;
 }
 
-bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
-                const std::string& folder, Packing& packing, bool tellError) {
-  return PackAndCut(form, files, name, folder, packing, tellError,
+bool PackAndCut(const JobContext& jobs, const std::vector<std::string>& files, int32_t pieceSize,
+                const std::string& name, const std::string& folder, Packing& packing,
+                bool tellError) {
+  return PackAndCut(jobs, files, pieceSize, name, folder, packing, tellError,
                     [] { return std::make_unique<OutputFile>(); });
 }
 
-bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::string& name,
-                const std::string& folder, Packing& packing, bool tellError,
-                const OutputFileFactory& outputs) {
-  const int32_t pieceSize = form.PieceSize;
+bool PackAndCut(const JobContext& jobs, const std::vector<std::string>& files, int32_t pieceSize,
+                const std::string& name, const std::string& folder, Packing& packing,
+                bool tellError, const OutputFileFactory& outputs) {
   // Without a piece size the archive is one piece, which is then refused as
   // too small to cut.
   const std::string setName = JoinPath(folder, FileNameOf(name));
@@ -73,56 +73,56 @@ bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::s
                         outputs);
   IntoPieces writer(pieces);
   {
-    BusyGuard busy(form.host);
-    packing = Gather(form, [&] {
-      return form.vbZip.AddThrough(writer, name, files, vorpazip::zipDefault, false, false, false,
+    BusyGuard busy(jobs.host);
+    packing = Gather(jobs, [&] {
+      return jobs.vbZip.AddThrough(writer, name, files, vorpazip::zipDefault, false, false, false,
                                    vorpazip::zipMax);
     });
   }
   if (tellError && !packing.error.empty()) {
-    form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
+    jobs.host.MsgBox(packing.error, vbCritical, jobs.LoadMessage(43));
   }
-  BusyGuard busy(form.host);
+  BusyGuard busy(jobs.host);
   if (!packing.made()) {
     if (packing.writeError != 0) {
-      TellWriteError(form, packing, name);
+      TellWriteError(jobs, packing, name);
     } else {
-      form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+      jobs.host.MsgBox(jobs.LoadMessage(10), vbCritical, kPlainTitle);
     }
     return false;
   }
   if (!pieces.Finish()) {
-    form.host.ReportSystemError(pieces.FailedPath(), SystemErrorText(pieces.Error()));
+    jobs.host.ReportSystemError(pieces.FailedPath(), SystemErrorText(pieces.Error()));
     return false;
   }
   if (pieces.pieces().size() > 1) {
-    return PublishPieceSet(form, setName, pieces.pieces(), pieces.Checksums());
+    return PublishPieceSet(jobs, setName, pieces.pieces(), pieces.Checksums());
   }
   if (pieceSize <= 0) {
-    form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
+    jobs.host.MsgBox(jobs.LoadMessage(18), vbCritical, jobs.LoadMessage(19));
     return false;
   }
   // An archive of one piece is the user's file: it reaches the disk first.
   OutputFile& whole = *pieces.pieces().front();
-  return KeepsWholeArchive(form, name, [&whole](const std::string& as, Replace replace) {
+  return KeepsWholeArchive(jobs, name, [&whole](const std::string& as, Replace replace) {
     return whole.SyncToDisk() && whole.CommitAs(as, replace) ? 0 : whole.Error();
   });
 }
 
-void TellWriteError(Form1& form, const Packing& packing, const std::string& archive) {
+void TellWriteError(const JobContext& jobs, const Packing& packing, const std::string& archive) {
   if (packing.writeError != 0) {
-    form.host.ReportSystemError(archive, SystemErrorText(packing.writeError));
+    jobs.host.ReportSystemError(archive, SystemErrorText(packing.writeError));
   }
 }
 
-bool TellLeftOut(Form1& form, const std::vector<FormState::LeftOut>& leftOut) {
+bool TellLeftOut(const JobContext& jobs, const std::vector<LeftOut>& leftOut) {
   if (leftOut.empty()) return true;
-  const FormState::LeftOut& first = leftOut.front();
+  const LeftOut& first = leftOut.front();
   const std::string reason =
-      first.error != 0 ? SystemErrorText(first.error) : Trim(form.LoadMessage(14));
-  form.host.MsgBox(
-      std::to_string(leftOut.size()) + form.LoadMessage(97) + "\r\n" + first.path + ": " + reason,
-      vbExclamation, form.LoadMessage(43));
+      first.error != 0 ? SystemErrorText(first.error) : Trim(jobs.LoadMessage(14));
+  jobs.host.MsgBox(
+      std::to_string(leftOut.size()) + jobs.LoadMessage(97) + "\r\n" + first.path + ": " + reason,
+      vbExclamation, jobs.LoadMessage(43));
   return false;
 }
 

@@ -127,7 +127,7 @@ void cortar_Click(Form1& form) {
     }
   }
   if (form.PieceSize < kSmallestPieceSize) FallBack(form);
-  form.FrmOpcTop = FormState::kFraMainTop;
+  form.OptionsShown = true;
   form.host.StateChanged();
 }
 

@@ -34,11 +34,11 @@ std::vector<char> ReadStub(const std::string& path) {
 
 // Writes stub + archive to exe whole, or reports the system error and writes
 // nothing.
-bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::string& archive,
-                        const std::string& exe, Replace replace) {
+bool WriteSelfExtractor(const JobContext& jobs, const std::vector<char>& stub,
+                        const std::string& archive, const std::string& exe, Replace replace) {
   InputFile in;
   if (!in.Open(archive)) {
-    form.host.ReportSystemError(archive, in.ErrorText());
+    jobs.host.ReportSystemError(archive, in.ErrorText());
     return false;
   }
   in.AdviseSequential();
@@ -47,15 +47,15 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
   std::vector<char> buffer(kCopyChunk);
   for (int64_t n = 0; ok && (n = in.Read(buffer.data(), buffer.size())) != 0;) {
     if (n < 0) {
-      form.host.ReportSystemError(archive, in.ErrorText());
+      jobs.host.ReportSystemError(archive, in.ErrorText());
       return false;
     }
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
     // The window answers while an archive of any size is copied.
-    form.host.DoEvents();
+    jobs.host.DoEvents();
   }
   if (!ok || !out.Finish() || !out.Commit(replace)) {
-    form.host.ReportSystemError(exe, out.ErrorText());
+    jobs.host.ReportSystemError(exe, out.ErrorText());
     return false;
   }
   // Executable for everyone who can read it, whatever the umask. A file system
@@ -67,17 +67,17 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
 
 }  // namespace
 
-std::string SfxStubPath(const Form1& form) {
-  return JoinPath(form.systemFolder, "sfx.dll");
+std::string SfxStubPath(const JobContext& jobs) {
+  return JoinPath(jobs.systemFolder, "sfx.dll");
 }
 
-bool HasSfxStub(const Form1& form) {
-  return FileExists(SfxStubPath(form));
+bool HasSfxStub(const JobContext& jobs) {
+  return FileExists(SfxStubPath(jobs));
 }
 
-void DeleteStaleSelfExtractor(const Form1& form, const std::string& exe) {
+void DeleteStaleSelfExtractor(const JobContext& jobs, const std::string& exe) {
   if (!FileExists(exe)) return;
-  const std::vector<char> stub = ReadStub(SfxStubPath(form));
+  const std::vector<char> stub = ReadStub(SfxStubPath(jobs));
   if (stub.empty()) return;
   InputFile in;
   std::vector<char> start(stub.size());
@@ -96,32 +96,32 @@ std::string SelfExtractorName(const std::string& archive) {
   return archive + ".exe";
 }
 
-bool BuildSelfExtractor(Form1& form, const std::string& source, const std::string& archive,
-                        int32_t count, int64_t bytes) {
-  const std::vector<char> stub = ReadStub(SfxStubPath(form));
+bool BuildSelfExtractor(const JobContext& jobs, const std::string& source,
+                        const std::string& archive, int32_t count, int64_t bytes) {
+  const std::vector<char> stub = ReadStub(SfxStubPath(jobs));
   if (stub.empty()) {
-    form.host.MsgBox(form.LoadMessage(10), vbCritical, kPlainTitle);
+    jobs.host.MsgBox(jobs.LoadMessage(10), vbCritical, kPlainTitle);
     return false;
   }
   const std::string wanted = SelfExtractorName(archive);
   std::string exe = wanted;
   Replace replace = Replace::kNo;
   if (FileAttributes(wanted) >= 0) {
-    if (FileExists(wanted) && form.ConfirmOverwrite(wanted)) {
+    if (FileExists(wanted) && jobs.ConfirmOverwrite(wanted)) {
       replace = Replace::kYes;
     } else {
       for (int number = 2; FileAttributes(exe) >= 0; ++number) exe = NumberedName(wanted, number);
     }
   }
   {
-    BusyGuard busy(form.host);
-    if (!WriteSelfExtractor(form, stub, source, exe, replace)) {
-      form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
+    BusyGuard busy(jobs.host);
+    if (!WriteSelfExtractor(jobs, stub, source, exe, replace)) {
+      jobs.host.MsgBox(jobs.LoadMessage(14), vbInformation, jobs.LoadMessage(15));
       return false;
     }
   }
-  form.host.MsgBox(form.LoadMessage(29) + exe + " !\r\n\r\n" + form.LoadMessage(30) +
-                       Trim(ThousandsText(count)) + form.LoadMessage(31) + SizeText(bytes),
+  jobs.host.MsgBox(jobs.LoadMessage(29) + exe + " !\r\n\r\n" + jobs.LoadMessage(30) +
+                       Trim(ThousandsText(count)) + jobs.LoadMessage(31) + SizeText(bytes),
                    vbInformation, kFixedTitle);
   return true;
 }

@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "core/form1.h"
+#include "core/job_context.h"
 
 namespace vorpa {
 
 // The stub in the component folder, kept with its bytes in reverse order.
-std::string SfxStubPath(const Form1& form);
+std::string SfxStubPath(const JobContext& jobs);
 // The pack job offers "Sfx-File" only when the stub is there.
-bool HasSfxStub(const Form1& form);
+bool HasSfxStub(const JobContext& jobs);
 
 // Removes a self-extractor left at exe by an earlier run, before a split puts
 // a new set there. Only one of ours goes, one that starts with the stub: a
 // program of the user's that merely shares the name stays.
-void DeleteStaleSelfExtractor(const Form1& form, const std::string& exe);
+void DeleteStaleSelfExtractor(const JobContext& jobs, const std::string& exe);
 
 // NAME.zip → NAME.exe: a four-character extension is replaced, ".exe" stays,
 // any other name gets ".exe" appended.
@@ -30,7 +30,7 @@ std::string SelfExtractorName(const std::string& archive);
 // free name NAME (2).exe, … which the message names. The executable appears
 // whole (mode 0755) or not at all. Without the stub the user is told that the
 // file cannot be found.
-bool BuildSelfExtractor(Form1& form, const std::string& source, const std::string& archive,
-                        int32_t count, int64_t bytes);
+bool BuildSelfExtractor(const JobContext& jobs, const std::string& source,
+                        const std::string& archive, int32_t count, int64_t bytes);
 
 }  // namespace vorpa

@@ -25,29 +25,29 @@ namespace {
 // window answer often.
 constexpr size_t kChunk = 1u << 20;
 
-bool Fail(Form1& form, const std::string& file, const std::string& reason) {
-  form.host.ReportSystemError(file, reason);
+bool Fail(const JobContext& jobs, const std::string& file, const std::string& reason) {
+  jobs.host.ReportSystemError(file, reason);
   return false;
 }
 
 // An earlier run of the same name in larger numbers would make the new set
 // look incomplete to its join. Its pieces above the new last one go, up to the
 // first gap: what lies beyond a gap belongs to no set of this run's making.
-bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t count) {
+bool RemoveEarlierPiecesAbove(const JobContext& jobs, const std::string& name, int64_t count) {
   for (int64_t number = count;; ++number) {
     const std::string piece = ProPieceName(name, number);
     if (!FileExists(piece)) return true;
-    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
+    if (std::remove(piece.c_str()) != 0) return Fail(jobs, piece, SystemErrorText(errno));
   }
 }
 
 }  // namespace
 
-bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& keep) {
+bool KeepsWholeArchive(const JobContext& jobs, const std::string& name, const KeepWhole& keep) {
   const std::string zipName = name.substr(0, name.size() - 4) + ".zip";
   std::string kept = zipName;
   int error = keep(kept, Replace::kNo);
-  if (error == EEXIST && FileExists(zipName) && form.ConfirmOverwrite(zipName)) {
+  if (error == EEXIST && FileExists(zipName) && jobs.ConfirmOverwrite(zipName)) {
     error = keep(zipName, Replace::kYes);
   }
   for (int number = 2; error == EEXIST; ++number) {
@@ -55,12 +55,12 @@ bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& ke
     error = keep(kept, Replace::kNo);
   }
   if (error != 0) {
-    form.host.ReportSystemError(kept, SystemErrorText(error));
+    jobs.host.ReportSystemError(kept, SystemErrorText(error));
     return false;
   }
   SyncFolder(FolderOf(kept));
-  form.host.MsgBox(form.LoadMessage(51) + "\r\n\r\n" + form.LoadMessage(52) + kept, vbInformation,
-                   form.LoadMessage(15));
+  jobs.host.MsgBox(jobs.LoadMessage(51) + "\r\n\r\n" + jobs.LoadMessage(52) + kept, vbInformation,
+                   jobs.LoadMessage(15));
   return true;
 }
 
@@ -68,22 +68,23 @@ namespace {
 
 // Cuts source into pieces named after setName; keep, for a packed archive,
 // names it whole when it fits in one piece.
-bool Cut(Form1& form, const std::string& source, const std::string& setName, int32_t pieceSize,
-         const std::string& folder, const KeepWhole* keep, const OutputFileFactory& outputs) {
+bool Cut(const JobContext& jobs, const std::string& source, const std::string& setName,
+         int32_t pieceSize, const std::string& folder, const KeepWhole* keep,
+         const OutputFileFactory& outputs) {
   InputFile in;
-  if (!in.Open(source)) return Fail(form, source, in.ErrorText());
+  if (!in.Open(source)) return Fail(jobs, source, in.ErrorText());
   const int64_t length = in.Size();
-  if (length < 0) return Fail(form, source, in.ErrorText());
+  if (length < 0) return Fail(jobs, source, in.ErrorText());
   if (pieceSize <= 0 || length <= pieceSize) {
     if (keep != nullptr && pieceSize > 0) {
       in.Close();
-      return KeepsWholeArchive(form, setName, *keep);
+      return KeepsWholeArchive(jobs, setName, *keep);
     }
-    form.host.MsgBox(form.LoadMessage(18), vbCritical, form.LoadMessage(19));
+    jobs.host.MsgBox(jobs.LoadMessage(18), vbCritical, jobs.LoadMessage(19));
     return false;
   }
   in.AdviseSequential();
-  form.ShowPercent(0);
+  jobs.ShowPercent(0);
 
   const std::string name = JoinPath(folder, FileNameOf(setName));
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
@@ -94,50 +95,50 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
   for (int64_t number = 0; total < length; ++number) {
     auto piece = outputs();
     const std::string pieceName = ProPieceName(name, number);
-    if (!piece->Create(pieceName)) return Fail(form, pieceName, piece->ErrorText());
+    if (!piece->Create(pieceName)) return Fail(jobs, pieceName, piece->ErrorText());
     PieceChecksum checksum;
     int64_t inPiece = 0;
     while (inPiece < pieceSize) {
       const size_t want = static_cast<size_t>(
           std::min<int64_t>(static_cast<int64_t>(buffer.size()), pieceSize - inPiece));
       const int64_t n = in.Read(buffer.data(), want);
-      if (n < 0) return Fail(form, source, in.ErrorText());
+      if (n < 0) return Fail(jobs, source, in.ErrorText());
       if (n == 0) break;
       checksum.Add(buffer.data(), static_cast<size_t>(n));
       // The chunk just read is in the page cache: the kernel copies it from
       // there (or shares its extents) instead of taking a second pass through
       // our memory.
       if (!copier.CopyRead(in, total + inPiece, buffer.data(), static_cast<size_t>(n), *piece)) {
-        return Fail(form, pieceName, piece->ErrorText());
+        return Fail(jobs, pieceName, piece->ErrorText());
       }
       piece->StartWriteBack();
       inPiece += n;
       piece->WaitForWriteBack(inPiece - kWriteBackLead);
       // The bar moves, and the window answers, within a piece of any size.
-      form.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
+      jobs.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
-    if (!piece->Close()) return Fail(form, pieceName, piece->ErrorText());
+    if (!piece->Close()) return Fail(jobs, pieceName, piece->ErrorText());
     total += inPiece;
     checksums.push_back(checksum.Value());
     pieces.push_back(std::move(piece));
   }
   in.Close();
-  return PublishPieceSet(form, name, pieces, checksums);
+  return PublishPieceSet(jobs, name, pieces, checksums);
 }
 
 }  // namespace
 
-bool PublishPieceSet(Form1& form, const std::string& name,
+bool PublishPieceSet(const JobContext& jobs, const std::string& name,
                      std::vector<std::unique_ptr<OutputFile>>& pieces,
                      const std::vector<int32_t>& checksums) {
   // Every piece reaches the disk before the set appears; the pieces were
   // already streaming out while later ones were written.
   for (const auto& piece : pieces) {
-    if (!piece->SyncToDisk()) return Fail(form, piece->FinalPath(), piece->ErrorText());
+    if (!piece->SyncToDisk()) return Fail(jobs, piece->FinalPath(), piece->ErrorText());
   }
-  form.ShowPercent(100);
+  jobs.ShowPercent(100);
 
   // The set appears from its last piece down: the side file, and piece 000
   // last of all, so an interrupted run never leaves a first piece that a join
@@ -146,16 +147,16 @@ bool PublishPieceSet(Form1& form, const std::string& name,
   OutputFile side;
   const std::vector<uint8_t> sideBytes = EncodeSideFile(checksums);
   if (!side.Create(sideName) || !side.Write(sideBytes.data(), sideBytes.size()) || !side.Finish()) {
-    return Fail(form, sideName, side.ErrorText());
+    return Fail(jobs, sideName, side.ErrorText());
   }
-  if (!RemoveEarlierPiecesAbove(form, name, static_cast<int64_t>(pieces.size()))) return false;
+  if (!RemoveEarlierPiecesAbove(jobs, name, static_cast<int64_t>(pieces.size()))) return false;
   std::remove(pieces.front()->FinalPath().c_str());
   for (size_t k = pieces.size() - 1; k >= 1; --k) {
-    if (!pieces[k]->Commit()) return Fail(form, pieces[k]->FinalPath(), pieces[k]->ErrorText());
+    if (!pieces[k]->Commit()) return Fail(jobs, pieces[k]->FinalPath(), pieces[k]->ErrorText());
   }
-  if (!side.Commit()) return Fail(form, sideName, side.ErrorText());
+  if (!side.Commit()) return Fail(jobs, sideName, side.ErrorText());
   if (!pieces.front()->Commit()) {
-    return Fail(form, pieces.front()->FinalPath(), pieces.front()->ErrorText());
+    return Fail(jobs, pieces.front()->FinalPath(), pieces.front()->ErrorText());
   }
   SyncFolder(FolderOf(name));
   return true;
@@ -166,13 +167,13 @@ std::string NumberedName(const std::string& name, int number) {
          name.substr(name.size() - 4);
 }
 
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+bool SplitFiles(const JobContext& jobs, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed) {
-  return SplitFiles(form, source, pieceSize, folder, packed,
+  return SplitFiles(jobs, source, pieceSize, folder, packed,
                     [] { return std::make_unique<OutputFile>(); });
 }
 
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+bool SplitFiles(const JobContext& jobs, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs) {
   // Made without waiting for the disk, as it is normally cut and removed;
   // kept whole, it becomes the user's file and must reach the disk first.
@@ -181,7 +182,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
     if (replace == Replace::kNo) return MoveWithoutReplacing(source, as);
     return std::rename(source.c_str(), as.c_str()) == 0 ? 0 : errno;
   };
-  return Cut(form, source, source, pieceSize, folder, packed ? &keep : nullptr, outputs);
+  return Cut(jobs, source, source, pieceSize, folder, packed ? &keep : nullptr, outputs);
 }
 
 }  // namespace vorpa

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/form1.h"
+#include "core/job_context.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
@@ -25,9 +25,9 @@ using OutputFileFactory = std::function<std::unique_ptr<OutputFile>()>;
 // file of that name is replaced only when the user agrees to the overwrite
 // question; else the archive takes the first free name NAME (2).zip, … and the
 // message says which.
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+bool SplitFiles(const JobContext& jobs, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed);
-bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
+bool SplitFiles(const JobContext& jobs, const std::string& source, int32_t pieceSize,
                 const std::string& folder, bool packed, const OutputFileFactory& outputs);
 
 // Puts a written set under its names: every piece is flushed to the disk, the
@@ -35,7 +35,7 @@ bool SplitFiles(Form1& form, const std::string& source, int32_t pieceSize,
 // removed, then the pieces take their names from the last one down, piece 000
 // last. name: the set's name (folder/NAME). pieces: ended (OutputFile::Close),
 // not yet committed; checksums: one per piece. false once a failure was told.
-bool PublishPieceSet(Form1& form, const std::string& name,
+bool PublishPieceSet(const JobContext& jobs, const std::string& name,
                      std::vector<std::unique_ptr<OutputFile>>& pieces,
                      const std::vector<int32_t>& checksums);
 
@@ -47,7 +47,7 @@ using KeepWhole = std::function<int(const std::string& as, Replace replace)>;
 // there is replaced only when the user agrees; otherwise, and when something
 // other than a file stands there, the archive takes the first free name
 // NAME (2).zip, NAME (3).zip, … which the message then names.
-bool KeepsWholeArchive(Form1& form, const std::string& name, const KeepWhole& keep);
+bool KeepsWholeArchive(const JobContext& jobs, const std::string& name, const KeepWhole& keep);
 
 // "report.doc.zip" numbered 2 → "report.doc (2).zip" (the last four
 // characters, ".zip" or ".exe", stay at the end): the names an archive or a

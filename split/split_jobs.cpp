@@ -36,14 +36,14 @@ std::string TemporaryArchiveName(const std::string& ending) {
 
 // Next to the files when "Destino = Origen" is ticked and they all share one
 // writable folder; asked for otherwise. Empty when the user gave up.
-std::string ListFolder(Form1& form) {
-  if (form.CheckDest.checked) {
-    const std::string folder = FolderOf(form.Lista1.front());
+std::string ListFolder(const JobContext& jobs, const ListJobRequest& request) {
+  if (request.nextToSource) {
+    const std::string folder = FolderOf(request.files.front());
     bool shared = true;
-    for (const std::string& item : form.Lista1) shared = shared && FolderOf(item) == folder;
+    for (const std::string& item : request.files) shared = shared && FolderOf(item) == folder;
     if (shared && !folder.empty() && IsWritableFolder(folder)) return folder;
   }
-  return form.qdir();
+  return qdir(jobs);
 }
 
 std::string WithZipExtension(std::string name) {
@@ -54,32 +54,28 @@ std::string WithZipExtension(std::string name) {
   return name + ".zip";
 }
 
-bool Refuse(Form1& form, int first) {
-  form.host.MsgBox(form.LoadMessage(first) + "\r\n\r\n" + form.LoadMessage(24), vbCritical,
+void Refuse(const JobContext& jobs, int first) {
+  jobs.host.MsgBox(jobs.LoadMessage(first) + "\r\n\r\n" + jobs.LoadMessage(24), vbCritical,
                    kFixedTitle);
-  form.cancelar_Click();
-  return false;
 }
 
 // The archive's name for the job, or empty text when the job ends here.
-std::string ArchiveName(Form1& form, bool pack) {
+std::string ArchiveName(const JobContext& jobs, const ListJobRequest& request) {
+  const bool pack = request.packOnly;
   const std::string ending = pack ? ".zip" : "_kel";
   std::string name;
-  if (form.Lista1.size() == 1) {
-    name = form.Lista1.front() + ending;
+  if (request.files.size() == 1) {
+    name = request.files.front() + ending;
   } else {
-    const int prompt = pack ? (form.CheckSfx.checked ? 25 : 26) : 28;
-    const auto answer = form.host.InputBox(form.LoadMessage(prompt), kPlainTitle, "");
+    const int prompt = pack ? (request.selfExtractor ? 25 : 26) : 28;
+    const auto answer = jobs.host.InputBox(jobs.LoadMessage(prompt), kPlainTitle, "");
     if (!answer || answer->empty()) {
       if (!pack) throw EndAtOnce{};
-      Refuse(form, 27);
+      Refuse(jobs, 27);
       return {};
     }
-    const std::string folder = ListFolder(form);
-    if (Trim(folder).empty()) {
-      form.cancelar_Click();
-      return {};
-    }
+    const std::string folder = ListFolder(jobs, request);
+    if (Trim(folder).empty()) return {};
     name = JoinPath(folder, *answer) + (pack ? "" : ending);
   }
   if (pack) name = WithZipExtension(name);
@@ -93,14 +89,14 @@ std::string ArchiveName(Form1& form, bool pack) {
 // no member is no archive to add to: it is replaced only when the user agrees
 // to the overwrite question, else the archive takes a free name. Throws
 // vorpazip::ComponentError when what stands there cannot be read.
-std::string ArchiveToAddTo(Form1& form, const std::string& archive) {
+std::string ArchiveToAddTo(const JobContext& jobs, const std::string& archive) {
   const int attributes = FileAttributes(archive);
   if (attributes < 0) return archive;
   const bool file = (attributes & kFolderAttribute) == 0;
   if (file) {
-    form.vbZip.SetFilename(archive);
-    if (form.vbZip.GetEntryNum() > 0 || FileLength(archive) == 0) return archive;
-    if (form.ConfirmOverwrite(archive) && DeleteIfExists(archive)) return archive;
+    jobs.vbZip.SetFilename(archive);
+    if (jobs.vbZip.GetEntryNum() > 0 || FileLength(archive) == 0) return archive;
+    if (jobs.ConfirmOverwrite(archive) && DeleteIfExists(archive)) return archive;
   }
   std::string free = archive;
   for (int number = 2; FileAttributes(free) >= 0; ++number) free = NumberedName(archive, number);
@@ -108,97 +104,112 @@ std::string ArchiveToAddTo(Form1& form, const std::string& archive) {
 }
 
 // A pack job's archive may be the user's own, to add to; see ArchiveToAddTo.
-Packing PackIntoNamed(Form1& form, std::string& archive) {
+Packing PackIntoNamed(const JobContext& jobs, const std::vector<std::string>& files,
+                      std::string& archive) {
   try {
-    archive = ArchiveToAddTo(form, archive);
+    archive = ArchiveToAddTo(jobs, archive);
   } catch (const vorpazip::ComponentError& error) {
     Packing refused;
     refused.error = error.what();
     return refused;
   }
-  return PackFiles(form, form.Lista1, archive, false);
+  return PackFiles(jobs, files, archive, false);
 }
 
 // What the list's gathering left out, then what the packing did.
-std::vector<FormState::LeftOut> AllLeftOut(const Form1& form, const Packing& packing) {
-  std::vector<FormState::LeftOut> all = form.Lista1LeftOut;
+std::vector<LeftOut> AllLeftOut(const std::vector<LeftOut>& gathered, const Packing& packing) {
+  std::vector<LeftOut> all = gathered;
   all.insert(all.end(), packing.leftOut.begin(), packing.leftOut.end());
   return all;
 }
 
-void ReportFailure(Form1& form, const Packing& packing) {
-  form.host.MsgBox(form.LoadMessage(14) + "\r\n" + packing.error, vbInformation,
-                   form.LoadMessage(15));
+void ReportFailure(const JobContext& jobs, const Packing& packing) {
+  jobs.host.MsgBox(jobs.LoadMessage(14) + "\r\n" + packing.error, vbInformation,
+                   jobs.LoadMessage(15));
 }
 
 // The bytes of the listed files that went into the archive.
-int64_t PackedBytes(const Form1& form, const Packing& packing) {
+int64_t PackedBytes(const std::vector<std::string>& files, const Packing& packing) {
   std::vector<std::string> leftOut;
-  for (const FormState::LeftOut& file : packing.leftOut) leftOut.push_back(file.path);
-  return ListedBytes(form.Lista1) - ListedBytes(leftOut);
+  for (const LeftOut& file : packing.leftOut) leftOut.push_back(file.path);
+  return ListedBytes(files) - ListedBytes(leftOut);
 }
 
-void ReportPacked(Form1& form, const std::string& archive, const Packing& packing) {
+void ReportPacked(const JobContext& jobs, const std::vector<std::string>& files,
+                  const std::string& archive, const Packing& packing) {
   const std::string count = Trim(ThousandsText(packing.added));
-  form.host.MsgBox(form.LoadMessage(29) + archive + " !\r\n\r\n" + form.LoadMessage(32) +
-                       SizeText(FileLength(archive)) + "\r\n" + form.LoadMessage(30) + count +
-                       form.LoadMessage(31) + SizeText(PackedBytes(form, packing)),
+  jobs.host.MsgBox(jobs.LoadMessage(29) + archive + " !\r\n\r\n" + jobs.LoadMessage(32) +
+                       SizeText(FileLength(archive)) + "\r\n" + jobs.LoadMessage(30) + count +
+                       jobs.LoadMessage(31) + SizeText(PackedBytes(files, packing)),
                    vbInformation, kFixedTitle);
 }
 
-bool SplitArchive(Form1& form, const std::string& archive) {
-  DeleteStaleSelfExtractor(form, archive + ".exe");
+// The end of every list job that packed: what stayed out is told, and counts
+// against the job.
+void Conclude(const JobContext& jobs, const ListJobRequest& request, const Packing& packing,
+              bool ok, ListJobOutcome& outcome) {
+  outcome.packed = packing.added;
+  outcome.leftOut = AllLeftOut(request.leftOut, packing);
+  outcome.done = TellLeftOut(jobs, outcome.leftOut) && ok;
+}
+
+void SplitArchive(const JobContext& jobs, const ListJobRequest& request, ListJobOutcome& outcome) {
+  const std::string& archive = outcome.archive;
+  DeleteStaleSelfExtractor(jobs, archive + ".exe");
   Packing packing;
-  const bool ok = PackAndCut(form, form.Lista1, archive, FolderOf(archive), packing, false);
+  const bool ok = PackAndCut(jobs, request.files, request.pieceSize, archive, FolderOf(archive),
+                             packing, false);
   const std::string shown = archive.substr(0, archive.size() - 4);
   if (ok) {
-    form.host.MsgBox(form.LoadMessage(33) + shown + form.LoadMessage(34), vbInformation,
-                     form.LoadMessage(13));
-    form.ShowPercent(0);
+    jobs.host.MsgBox(jobs.LoadMessage(33) + shown + jobs.LoadMessage(34), vbInformation,
+                     jobs.LoadMessage(13));
+    jobs.ShowPercent(0);
   } else {
-    ReportFailure(form, packing);
+    ReportFailure(jobs, packing);
   }
-  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
+  Conclude(jobs, request, packing, ok, outcome);
 }
 
 // The self-extracting form: the list packed into a working archive, which
 // becomes NAME.exe and goes; no NAME.zip of the user's is touched.
-bool PackSelfExtractor(Form1& form, const std::string& archive) {
+void PackSelfExtractor(const JobContext& jobs, const ListJobRequest& request,
+                       ListJobOutcome& outcome) {
+  const std::string& archive = outcome.archive;
   WorkingArchive working;
   if (!working.Create(archive)) {
-    form.host.ReportSystemError(archive, working.ErrorText());
-    return false;
+    jobs.host.ReportSystemError(archive, working.ErrorText());
+    return;
   }
-  const Packing packing = PackFiles(form, form.Lista1, working.path(), true);
+  const Packing packing = PackFiles(jobs, request.files, working.path(), true);
   bool ok = false;
   if (packing.made()) {
-    ok = BuildSelfExtractor(form, working.path(), archive, packing.added,
-                            PackedBytes(form, packing));
+    ok = BuildSelfExtractor(jobs, working.path(), archive, packing.added,
+                            PackedBytes(request.files, packing));
   } else {
-    TellWriteError(form, packing, SelfExtractorName(archive));
-    ReportFailure(form, packing);
+    TellWriteError(jobs, packing, SelfExtractorName(archive));
+    ReportFailure(jobs, packing);
   }
-  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
+  Conclude(jobs, request, packing, ok, outcome);
 }
 
-bool PackNamed(Form1& form, std::string archive) {
-  const Packing packing = PackIntoNamed(form, archive);
+void PackNamed(const JobContext& jobs, const ListJobRequest& request, ListJobOutcome& outcome) {
+  const Packing packing = PackIntoNamed(jobs, request.files, outcome.archive);
   if (packing.made()) {
-    ReportPacked(form, archive, packing);
+    ReportPacked(jobs, request.files, outcome.archive, packing);
   } else {
-    TellWriteError(form, packing, archive);
-    ReportFailure(form, packing);
+    TellWriteError(jobs, packing, outcome.archive);
+    ReportFailure(jobs, packing);
   }
-  return TellLeftOut(form, AllLeftOut(form, packing)) && packing.made();
+  Conclude(jobs, request, packing, packing.made(), outcome);
 }
 
 // The folder to cut, asked until one is chosen (empty: the user gave up).
-std::string AskFolderToCut(Form1& form) {
+std::string AskFolderToCut(const JobContext& jobs) {
   for (;;) {
-    const auto folder = form.host.BrowseForFolder(form.LoadMessage(1));
+    const auto folder = jobs.host.BrowseForFolder(jobs.LoadMessage(1));
     if (folder && !folder->empty()) return *folder;
-    if (form.host.MsgBox(form.LoadMessage(2) + "\r\n\r\n" + form.LoadMessage(3),
-                         vbYesNoQuestionNoDefault, form.LoadMessage(4)) != BoxAnswer::No) {
+    if (jobs.host.MsgBox(jobs.LoadMessage(2) + "\r\n\r\n" + jobs.LoadMessage(3),
+                         vbYesNoQuestionNoDefault, jobs.LoadMessage(4)) != BoxAnswer::No) {
       return {};
     }
   }
@@ -208,8 +219,9 @@ std::string AskFolderToCut(Form1& form) {
 // gave up.
 std::string GatherFolder(Form1& form) {
   constexpr int kYesNoNoDefault = 4 + 256;
+  const JobContext jobs = form.Jobs();
   for (;;) {
-    const std::string folder = AskFolderToCut(form);
+    const std::string folder = AskFolderToCut(jobs);
     if (folder.empty()) return {};
     {
       BusyGuard busy(form.host);
@@ -218,39 +230,63 @@ std::string GatherFolder(Form1& form) {
       AddFolderTree(form, folder, false);
     }
     if (!form.Lista1.empty()) return folder;
-    if (form.host.MsgBox(form.LoadMessage(5) + "\r\n\r\n" + form.LoadMessage(3), kYesNoNoDefault,
-                         form.LoadMessage(4)) != BoxAnswer::No) {
+    if (form.host.MsgBox(jobs.LoadMessage(5) + "\r\n\r\n" + jobs.LoadMessage(3), kYesNoNoDefault,
+                         jobs.LoadMessage(4)) != BoxAnswer::No) {
       return {};
     }
   }
 }
 
-bool PackAndCutFolder(Form1& form, const std::string& folder) {
-  const int64_t total = ListedBytes(form.Lista1);
-  if (form.PieceSize >= total) {
-    form.host.MsgBox(form.LoadMessage(6), vbCritical, form.LoadMessage(7));
-    return false;
+}  // namespace
+
+ListJobOutcome RunListJob(const JobContext& jobs, const ListJobRequest& request) {
+  ListJobOutcome outcome;
+  if (request.files.empty()) {
+    Refuse(jobs, 23);
+    outcome.leftOut = request.leftOut;
+    TellLeftOut(jobs, outcome.leftOut);
+    return outcome;
   }
-  form.OutputFolder = form.qdir();
-  if (Trim(form.TargetFolder).empty()) return false;
-  std::string base = folder;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  base = FileNameOf(base);
-  DeleteStaleSelfExtractor(form, JoinPath(form.OutputFolder, base + ".exe"));
-  Packing packing;
-  const bool ok = PackAndCut(form, form.Lista1, JoinPath(form.OutputFolder, base + "_kel"),
-                             form.OutputFolder, packing, false);
-  if (ok) {
-    form.host.MsgBox(form.LoadMessage(11) + folder + form.LoadMessage(12), vbInformation,
-                     kFolderJobTitle);
-    form.ShowPercent(0);
+  outcome.archive = ArchiveName(jobs, request);
+  if (outcome.archive.empty()) return outcome;
+  if (!request.packOnly) {
+    SplitArchive(jobs, request, outcome);
+  } else if (request.selfExtractor) {
+    PackSelfExtractor(jobs, request, outcome);
   } else {
-    form.host.MsgBox(form.LoadMessage(14), vbInformation, kFolderJobTitle);
+    PackNamed(jobs, request, outcome);
   }
-  return TellLeftOut(form, AllLeftOut(form, packing)) && ok;
+  return outcome;
 }
 
-}  // namespace
+FolderJobOutcome RunFolderJob(const JobContext& jobs, const FolderJobRequest& request) {
+  FolderJobOutcome outcome;
+  const int64_t total = ListedBytes(request.files);
+  if (request.pieceSize >= total) {
+    jobs.host.MsgBox(jobs.LoadMessage(6), vbCritical, jobs.LoadMessage(7));
+    return outcome;
+  }
+  const std::string destination = qdir(jobs);
+  if (Trim(destination).empty()) return outcome;
+  outcome.destination = destination;
+  std::string base = request.folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  base = FileNameOf(base);
+  DeleteStaleSelfExtractor(jobs, JoinPath(destination, base + ".exe"));
+  Packing packing;
+  const bool ok = PackAndCut(jobs, request.files, request.pieceSize,
+                             JoinPath(destination, base + "_kel"), destination, packing, false);
+  if (ok) {
+    jobs.host.MsgBox(jobs.LoadMessage(11) + request.folder + jobs.LoadMessage(12), vbInformation,
+                     kFolderJobTitle);
+    jobs.ShowPercent(0);
+  } else {
+    jobs.host.MsgBox(jobs.LoadMessage(14), vbInformation, kFolderJobTitle);
+  }
+  outcome.leftOut = AllLeftOut(request.leftOut, packing);
+  outcome.done = TellLeftOut(jobs, outcome.leftOut) && ok;
+  return outcome;
+}
 
 bool cortafolder_Click(Form1& form) {
   form.CheckDest.checked = false;
@@ -259,21 +295,23 @@ bool cortafolder_Click(Form1& form) {
   form.CheckPack.enabled = false;
   form.host.StateChanged();
   const std::string folder = GatherFolder(form);
-  const bool ok = !folder.empty() && PackAndCutFolder(form, folder);
+  const bool ok =
+      !folder.empty() &&
+      RunFolderJob(form.Jobs(), {folder, form.Lista1, form.Lista1LeftOut, form.PieceSize}).done;
   // The folder's files were the job's alone: left in the list they would
   // join the next list job unseen.
   form.Lista1.clear();
   form.Lista1LeftOut.clear();
   RefreshTotals(form);
   form.FrmOpcEnabled = true;
-  form.FrmOpcTop = FormState::kParkedOptionsTop;
+  form.OptionsShown = false;
   form.host.StateChanged();
   return ok;
 }
 
 void cortavarios_Click(Form1& form) {
   form.FrmOpcEnabled = false;
-  form.WindowHeight = FormState::kExpandedHeight;
+  form.WorkListShown = true;
   form.CheckPack.checked = true;
   form.CheckPack.enabled = false;
   form.JobMode = "cortar";
@@ -285,11 +323,11 @@ void pack_Click(Form1& form) {
   form.CheckPack.checked = true;
   form.CheckPack.enabled = false;
   form.JobMode = "pack";
-  if (HasSfxStub(form)) {
+  if (HasSfxStub(form.Jobs())) {
     form.CheckPack.visible = false;
     form.CheckSfx.visible = true;
   }
-  form.WindowHeight = FormState::kExpandedHeight;
+  form.WorkListShown = true;
   form.host.StateChanged();
 }
 
@@ -297,26 +335,11 @@ bool cortar_dos_Click(Form1& form) {
   form.FraMasEnabled = false;
   form.Lista1Enabled = false;
   form.host.StateChanged();
-  if (form.Lista1.empty()) {
-    const std::vector<FormState::LeftOut> leftOut = form.Lista1LeftOut;
-    Refuse(form, 23);
-    TellLeftOut(form, leftOut);
-    return false;
-  }
-  const bool pack = form.JobMode == "pack";
-  const std::string archive = ArchiveName(form, pack);
-  if (archive.empty()) return false;
-
-  bool ok = false;
-  if (!pack) {
-    ok = SplitArchive(form, archive);
-  } else if (form.CheckSfx.checked) {
-    ok = PackSelfExtractor(form, archive);
-  } else {
-    ok = PackNamed(form, archive);
-  }
+  const ListJobOutcome outcome =
+      RunListJob(form.Jobs(), {form.Lista1, form.Lista1LeftOut, form.JobMode == "pack",
+                               form.CheckSfx.checked, form.PieceSize, form.CheckDest.checked});
   form.cancelar_Click();
-  return ok;
+  return outcome.done;
 }
 
 }  // namespace vorpa

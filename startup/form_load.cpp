@@ -33,43 +33,53 @@ std::string LastFour(const std::string& text) {
 
 // A reason the user must see: under " Troubles !", as the Join button tells
 // an error raised beneath it.
-void ShowTrouble(Form1& form, const std::string& reason) {
-  form.host.MsgBox(reason, vbInformation, form.LoadMessage(43));
+void ShowTrouble(const JobContext& jobs, const std::string& reason) {
+  jobs.host.MsgBox(reason, vbInformation, jobs.LoadMessage(43));
 }
 
-JobOutcome LaterPieceMessage(Form1& form, int first, int second) {
-  form.host.MsgBox(form.LoadMessage(first) + "\r\n\r\n" + form.LoadMessage(second), vbInformationOk,
-                   form.LoadMessage(4));
+JobOutcome LaterPieceMessage(const JobContext& jobs, int first, int second) {
+  jobs.host.MsgBox(jobs.LoadMessage(first) + "\r\n\r\n" + jobs.LoadMessage(second), vbInformationOk,
+                   jobs.LoadMessage(4));
   return JobOutcome::Quit(false);
 }
 
-JobOutcome ZipDialogue(Form1& form, const std::string& zip) {
-  const std::string title = form.LoadMessage(4);
-  const auto cut = form.host.MsgBox(form.LoadMessage(41), vbYesNoQuestion, title);
+JobOutcome ZipDialogue(const JobContext& jobs, const JoinRequest& request) {
+  const std::string& zip = request.path;
+  const std::string title = jobs.LoadMessage(4);
+  const auto cut = jobs.host.MsgBox(jobs.LoadMessage(41), vbYesNoQuestion, title);
   if (!cut) return JobOutcome::Quit(false);
   if (*cut == BoxAnswer::Yes) {
-    const auto pieceSize = AskPieceSize(form, title);
+    const auto pieceSize = AskPieceSize(jobs, title);
     if (!pieceSize) return JobOutcome::AtOnce(false);
-    const std::string folder = form.qdir();
+    const std::string folder = qdir(jobs);
     if (Trim(folder).empty()) return JobOutcome::AtOnce(false);
-    const bool ok = SplitFiles(form, zip, *pieceSize, folder, false);
+    const bool ok = SplitFiles(jobs, zip, *pieceSize, folder, false);
     if (ok) {
-      form.host.MsgBox(form.LoadMessage(33) + zip + form.LoadMessage(34), vbInformation, title);
+      jobs.host.MsgBox(jobs.LoadMessage(33) + zip + jobs.LoadMessage(34), vbInformation, title);
     } else {
-      form.host.MsgBox(form.LoadMessage(14), vbInformation, form.LoadMessage(15));
+      jobs.host.MsgBox(jobs.LoadMessage(14), vbInformation, jobs.LoadMessage(15));
     }
     return JobOutcome::AtOnce(ok);
   }
-  if (form.host.MsgBox(form.LoadMessage(42), vbYesNoQuestion, title) != BoxAnswer::Yes) {
+  if (jobs.host.MsgBox(jobs.LoadMessage(42), vbYesNoQuestion, title) != BoxAnswer::Yes) {
     return JobOutcome::Quit(false);
   }
-  std::string failure;
-  if (!PegarZip(form, zip, &failure)) {
-    if (!failure.empty()) ShowTrouble(form, failure);
+  const ZipExtraction extraction = PegarZip(jobs, request);
+  if (!extraction.whole) {
+    if (!extraction.failure.empty()) ShowTrouble(jobs, extraction.failure);
     return JobOutcome::Quit(false);
   }
-  form.host.MsgBox(form.LoadMessage(33) + zip + form.LoadMessage(34), vbInformation, title);
+  jobs.host.MsgBox(jobs.LoadMessage(33) + zip + jobs.LoadMessage(34), vbInformation, title);
   return JobOutcome::Quit(true);
+}
+
+// A file handed over on the command line is packed and cut into pieces of the
+// size asked for; an unusable size answer ends the program at once.
+JobOutcome SplitGivenFile(Form1& form, const std::string& path) {
+  const JobContext jobs = form.Jobs();
+  const auto pieceSize = AskPieceSize(jobs, kPlainTitle);
+  if (!pieceSize) return JobOutcome::AtOnce(false);
+  return JobOutcome::Quit(CortaONE(jobs, {path, *pieceSize, true, form.CheckDest.checked}).done);
 }
 
 // Why a path given on the command line is no file or folder to pack.
@@ -102,7 +112,7 @@ JobOutcome RunCommandLineJob(Form1& form, const std::vector<std::string>& paths,
   } catch (const std::exception& error) {
     // An error raised beneath a job (a missing zip engine or RAR library) is
     // told the way the Join button tells it.
-    ShowTrouble(form, error.what());
+    ShowTrouble(form.Jobs(), error.what());
     return JobOutcome::Quit(false);
   }
 }
@@ -116,7 +126,7 @@ std::string ShownPaths(const std::vector<std::string>& paths) {
 }
 
 StartOutcome Form_Load(Form1& form, const std::vector<std::string>& paths) {
-  form.WindowHeight = FormState::kCompactHeight;
+  form.WorkListShown = false;
   form.ProgramPath = ExecutablePath();
   if (form.PlacesOnDesktop) RegisterAssociation(form.ProgramPath);
   form.SelectStartupLanguage();
@@ -136,13 +146,17 @@ JobOutcome DispatchOne(Form1& form, const std::string& entry) {
   const auto dot = t.find_last_of('.');
   const std::string x = dot == std::string::npos ? t : t.substr(dot + 1);
 
-  if (!t.empty() && IsLaterClassicPiece(x)) return LaterPieceMessage(form, 37, 38);
-  if (IsLaterProPiece(t)) return LaterPieceMessage(form, 39, 40);
-  if (!t.empty() && EndsWith(t, ".0")) return JobOutcome::Quit(pegavorpaori(form, t));
-  if (!t.empty() && EndsWith(t, ".000")) return JobOutcome::Quit(PegarVorpaPro(form, t));
-  if (!t.empty() && ToLower(LastFour(t)) == ".rar") return JobOutcome::Quit(PegarRar(form, t));
-  if (!t.empty() && ToLower(LastFour(t)) == ".zip") return ZipDialogue(form, t);
-  return JobOutcome::Quit(CortaONE(form, t));
+  const JobContext jobs = form.Jobs();
+  const JoinRequest join{t, form.CheckDest.checked};
+  if (!t.empty() && IsLaterClassicPiece(x)) return LaterPieceMessage(jobs, 37, 38);
+  if (IsLaterProPiece(t)) return LaterPieceMessage(jobs, 39, 40);
+  if (!t.empty() && EndsWith(t, ".0")) return JobOutcome::Quit(pegavorpaori(jobs, join));
+  if (!t.empty() && EndsWith(t, ".000")) return JobOutcome::Quit(PegarVorpaPro(jobs, join));
+  if (!t.empty() && ToLower(LastFour(t)) == ".rar") return JobOutcome::Quit(PegarRar(jobs, join));
+  if (!t.empty() && ToLower(LastFour(t)) == ".zip") return ZipDialogue(jobs, join);
+  // A path that names no file: the file is asked for, as the window's button does.
+  if (t.empty()) return JobOutcome::Quit(Cortauno_Click(form));
+  return SplitGivenFile(form, t);
 }
 
 JobOutcome DispatchSeveral(Form1& form, const std::vector<std::string>& paths) {

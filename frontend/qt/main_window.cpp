@@ -34,6 +34,11 @@
 namespace vorpa {
 namespace {
 
+// The split options panel shows exactly over the main frame, and is parked
+// below the window's lower edge otherwise.
+constexpr int kFraMainTop = 120;
+constexpr int kParkedOptionsTop = 7000;
+
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -203,12 +208,8 @@ void MainWindow::BuildSizeFrame(QWidget* frame1) {
 
 void MainWindow::BuildOptionsPanel(QWidget* frame1) {
   frmOpc_ = Frame(frame1, "Frm_opc", "Cortar :", Twips(105, 7350, 3100, 1170));
-  Button(frmOpc_, "Cortauno", 200, 250, 795, 645, [this] {
-    RunJob([this] {
-      std::string path;
-      CortaONE(form_, path);
-    });
-  });
+  Button(frmOpc_, "Cortauno", 200, 250, 795, 645,
+         [this] { RunJob([this] { Cortauno_Click(form_); }); });
   Button(frmOpc_, "cortafolder", 1100, 250, 795, 645,
          [this] { RunJob([this] { cortafolder_Click(form_); }); });
   Button(frmOpc_, "cortavarios", 2000, 250, 795, 645, [this] { cortavarios_Click(form_); });
@@ -255,7 +256,7 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
 }
 
 void MainWindow::Start() {
-  form_.WindowHeight = FormState::kCompactHeight;
+  form_.WorkListShown = false;
   form_.WindowVisible = true;
   Mirror();
   op999_->setChecked(true);
@@ -264,22 +265,27 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Mirror() {
-  const int height = TwipsToPixels(form_.WindowHeight - kFrameHeightTwips);
-  setFixedSize(TwipsToPixels(FormState::kWindowWidth - kFrameWidthTwips), height);
+  const int height = TwipsToPixels(OuterHeight() - kFrameHeightTwips);
+  setFixedSize(TwipsToPixels(kWindowWidth - kFrameWidthTwips), height);
   if (height != shownHeight_) {
     shownHeight_ = height;
     Centre();
   }
   fraMain_->setEnabled(form_.FraMainEnabled);
   frmOpc_->setEnabled(form_.FrmOpcEnabled);
-  frmOpc_->move(frmOpc_->x(), TwipsToPixels(form_.FrmOpcTop));
+  // Until first shown the options panel stays at its designed place, out of
+  // view like the parked one.
+  if (form_.OptionsShown) {
+    frmOpc_->move(frmOpc_->x(), TwipsToPixels(kFraMainTop));
+  } else if (frmOpc_->y() == TwipsToPixels(kFraMainTop)) {
+    frmOpc_->move(frmOpc_->x(), TwipsToPixels(kParkedOptionsTop));
+  }
   // Parked, the options panel is out of sight but would still take the
   // keyboard; shown, it covers the main frame, whose buttons then must not.
-  const bool optionsShown = form_.FrmOpcTop == FormState::kFraMainTop;
-  frmOpc_->setVisible(optionsShown);
-  fraMain_->setVisible(!optionsShown);
+  frmOpc_->setVisible(form_.OptionsShown);
+  fraMain_->setVisible(!form_.OptionsShown);
   fraMas_->setEnabled(form_.FraMasEnabled);
-  fravarios_->setVisible(form_.WindowHeight == FormState::kExpandedHeight);
+  fravarios_->setVisible(form_.WorkListShown);
 
   op138_->setChecked(form_.op138);
   op999_->setChecked(form_.op999);
@@ -301,7 +307,6 @@ void MainWindow::Mirror() {
   lblSize_->setText(Q(form_.lbl_size));
   for (const FormState::Caption& caption : form_.Captions) ApplyCaption(caption);
   NameControls();
-  if (barra2_->Percent() != form_.BarPercent) barra2_->setPercent(form_.BarPercent);
 
   if (form_.WindowMinimised && !isMinimized()) {
     showMinimized();
@@ -362,10 +367,10 @@ void MainWindow::Centre() {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
   const QRect area = shown->availableGeometry();
-  form_.Form_Resize(PixelsToTwips(area.width()), PixelsToTwips(area.height()));
-  if (!form_.WindowMinimised) {
-    move(area.x() + TwipsToPixels(form_.WindowLeft), area.y() + TwipsToPixels(form_.WindowTop));
-  }
+  if (form_.WindowMinimised) return;
+  const int left = (PixelsToTwips(area.width()) - kWindowWidth) / 2;
+  const int top = (PixelsToTwips(area.height()) - OuterHeight()) / 2;
+  move(area.x() + TwipsToPixels(left), area.y() + TwipsToPixels(top));
 }
 
 bool MainWindow::ShowPercent(int16_t percent) {
@@ -373,6 +378,14 @@ bool MainWindow::ShowPercent(int16_t percent) {
   barra2_->setPercent(percent);
   repaint();
   return true;
+}
+
+int MainWindow::OuterHeight() const {
+  return form_.WorkListShown ? kExpandedHeight : kCompactHeight;
+}
+
+int16_t MainWindow::BarPercent() const {
+  return barra2_->Percent();
 }
 
 void MainWindow::RunJob(const std::function<void()>& job) {
@@ -395,10 +408,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   goButton_->setEnabled(true);
   // However the job ended (done, refused, failed, cancelled), the bar goes
   // back to rest: left full, it would claim a success that may not be.
-  if (form_.BarPercent != 0) {
-    form_.BarPercent = 0;
-    Mirror();
-  }
+  if (barra2_->Percent() != 0) barra2_->setPercent(0);
   // A close asked for while the job ran is carried out now that it is over.
   if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }

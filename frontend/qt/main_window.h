@@ -1,7 +1,8 @@
 #pragma once
 // Form1 on screen: every control at its designed place (15 twips to the pixel),
 // showing Form1's state and handing every click to Form1's handlers. The window
-// keeps no state of its own beyond whether a job is running.
+// keeps its own layout (sizes and places in twips) and whether a job is
+// running; Form1 only says which state the window is in.
 
 #include <QWidget>
 #include <functional>
@@ -37,9 +38,16 @@ class MainWindow : public QWidget {
   // The bar shows percent, and the window repaints at once; false when the
   // bar showed it already and nothing was repainted.
   bool ShowPercent(int16_t percent);
+  // What the bar shows now.
+  int16_t BarPercent() const;
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
 
+  // The window's outer size in twips: one width, and a height for the compact
+  // state and one for the expanded state that shows the work list.
+  static constexpr int kWindowWidth = 5370;
+  static constexpr int kCompactHeight = 2985;
+  static constexpr int kExpandedHeight = 6330;
   // Twips of the outer size that the window frame takes: the client area is
   // the outer size less this.
   static constexpr int kFrameWidthTwips = 90;
@@ -66,7 +74,9 @@ class MainWindow : public QWidget {
   bool ListEvent(QEvent* event);
   void ApplyCaption(const FormState::Caption& caption);
   void NameControls();
+  // Centres the window on its screen, unless minimised.
   void Centre();
+  int OuterHeight() const;
   void ShowHelp();
 
   Form1& form_;

@@ -116,10 +116,10 @@ TEST(Languages, IniStoreIsSharedWithQtSettingsFormat) {
 TEST(DrawPercent, ClampsTheCallersValue) {
   TestForm t;
   double p = 150;
-  t.form.DrawPercent(p);
+  t.form.Jobs().DrawPercent(p);
   EXPECT_EQ(p, 100);
   EXPECT_EQ(t.host.percents.back(), 100);
-  t.form.ShowPercent(-5);
+  t.form.Jobs().ShowPercent(-5);
   EXPECT_EQ(t.host.percents.back(), 0);
 }
 
@@ -128,8 +128,7 @@ TEST(Qdir, AsksAgainUntilAFolderOrYes) {
   TestForm t("ing");
   t.host.folders = {std::nullopt, dir / "missing", dir.str()};
   t.host.answers = {BoxAnswer::No, BoxAnswer::No};
-  EXPECT_EQ(t.form.qdir(), dir.str());
-  EXPECT_EQ(t.form.TargetFolder, dir.str());
+  EXPECT_EQ(qdir(t.form.Jobs()), dir.str());
   ASSERT_EQ(t.host.boxes.size(), 2u);
   EXPECT_EQ(t.host.boxes[0].text,
             "You didn't select a directory ! \r\n\r\nDo you want to cancel this?");
@@ -140,13 +139,12 @@ TEST(Qdir, AsksAgainUntilAFolderOrYes) {
 
   t.host.folders = {std::nullopt};
   t.host.answers = {BoxAnswer::Yes};
-  EXPECT_EQ(t.form.qdir(), "");
-  EXPECT_EQ(t.form.TargetFolder, "");
+  EXPECT_EQ(qdir(t.form.Jobs()), "");
 
   // No answer can come (the console's input ended): give up, never ask again.
   t.host.folders = {dir / "missing", dir / "missing"};
   t.host.answers = {};
-  EXPECT_EQ(t.form.qdir(), "");
+  EXPECT_EQ(qdir(t.form.Jobs()), "");
   EXPECT_EQ(t.host.folders.size(), 1u);
 }
 
@@ -170,24 +168,11 @@ TEST(BoxStyles, DecodeIconButtonsAndDefault) {
 
 TEST(WindowStates, ClosingTheOptionsPanelParksItAndNothingElse) {
   TestForm t;
-  t.form.FrmOpcTop = FormState::kFraMainTop;
-  t.form.WindowHeight = FormState::kExpandedHeight;
+  t.form.OptionsShown = true;
+  t.form.WorkListShown = true;
   t.form.cierra_Click();
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
-  EXPECT_EQ(t.form.WindowHeight, FormState::kExpandedHeight);
-}
-
-TEST(WindowStates, ResizeCentresTheWindowUnlessMinimised) {
-  TestForm t;
-  t.form.Form_Resize(15360, 11520);  // 1024 × 768 pixels
-  EXPECT_EQ(t.form.WindowLeft, (15360 - 5370) / 2);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 2985) / 2);
-  t.form.WindowHeight = FormState::kExpandedHeight;
-  t.form.Form_Resize(15360, 11520);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
-  t.form.WindowMinimised = true;
-  t.form.Form_Resize(30000, 30000);
-  EXPECT_EQ(t.form.WindowTop, (11520 - 6330) / 2);
+  EXPECT_FALSE(t.form.OptionsShown);
+  EXPECT_TRUE(t.form.WorkListShown);
 }
 
 TEST(WindowStates, QuitHidesMinimisesAndShowsTheAboutBox) {

@@ -51,7 +51,7 @@ class KillingHost : public ScriptedHost {
 // The packing's progress reaches the bar as in the window.
 struct KillingForm {
   explicit KillingForm(int killAt)
-      : host(killAt), form(host, settings, zip, TestForm::SysDir()), zipEvents(form) {
+      : host(killAt), form(host, settings, zip, TestForm::SysDir()), zipEvents(host) {
     zip.SetEvents(&zipEvents);
   }
   KillingHost host;
@@ -75,7 +75,7 @@ bool KilledInChild(const std::function<void()>& job) {
 
 void Split(int killAt, const std::string& source, const std::string& folder) {
   KillingForm t(killAt);
-  SplitFiles(t.form, source, kPieceSize, folder, false);
+  SplitFiles(t.form.Jobs(), source, kPieceSize, folder, false);
 }
 
 TEST(KilledRuns, AKilledSplitLeavesNothing) {
@@ -153,8 +153,8 @@ TEST(KilledRuns, AKilledStreamedPackLeavesNothing) {
       t.form.PieceSize = kPieceSize;
       auto left = std::make_shared<int64_t>(budget);
       Packing packing;
-      PackAndCut(t.form, {dir / "src"}, dir / "out/src_kel", dir / "out", packing, false,
-                 [left] { return std::make_unique<KillingPiece>(left); });
+      PackAndCut(t.form.Jobs(), {dir / "src"}, t.form.PieceSize, dir / "out/src_kel", dir / "out",
+                 packing, false, [left] { return std::make_unique<KillingPiece>(left); });
     }));
     EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
   }
@@ -167,7 +167,7 @@ TEST(KilledRuns, AKilledJoinLeavesNothing) {
   fs::create_directory(dir / "set");
   {
     TestForm t;
-    ASSERT_TRUE(SplitFiles(t.form, dir / "src", kPieceSize, dir / "set", false));
+    ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "src", kPieceSize, dir / "set", false));
   }
   std::vector<PieceSource> pieces;
   for (int k = 0; k < kPieces; ++k) pieces.push_back({ProPieceName(dir / "set/src", k), 0});
@@ -177,12 +177,12 @@ TEST(KilledRuns, AKilledJoinLeavesNothing) {
     SCOPED_TRACE(killAt);
     ASSERT_TRUE(KilledInChild([&] {
       KillingForm t(killAt);
-      JoinPieces(t.form, dir / "out/src", pieces, nullptr);
+      JoinPieces(t.form.Jobs(), dir / "out/src", pieces, nullptr);
     }));
     EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
   }
   TestForm t;
-  ASSERT_EQ(JoinPieces(t.form, dir / "out/src", pieces, nullptr), JoinOutcome::Joined);
+  ASSERT_EQ(JoinPieces(t.form.Jobs(), dir / "out/src", pieces, nullptr), JoinOutcome::Joined);
   EXPECT_EQ(ReadBytes(dir / "out/src"), source);
 }
 
@@ -203,11 +203,11 @@ TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
     TestForm t;
     t.zip.SetFilename(dir / "src/m_kel");
     ASSERT_EQ(t.zip.Add(files, vorpazip::zipDefault, false, false, false, vorpazip::zipStore), 4);
-    ASSERT_TRUE(SplitFiles(t.form, dir / "src/m_kel", kPieceSize, dir / "set", true));
+    ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "src/m_kel", kPieceSize, dir / "set", true));
   }
   const auto join = [&](KillingForm& t) {
     t.form.CheckDest.checked = true;
-    return PegarVorpaPro(t.form, dir / "set/m_kel.000");
+    return PegarVorpaPro(t.form.Jobs(), {dir / "set/m_kel.000", t.form.CheckDest.checked});
   };
   std::vector<std::string> setNames = Names(dir / "set");
   int steps = 0;
@@ -217,7 +217,8 @@ TEST(KilledRuns, AKilledPackedSetJoinLeavesOnlyWholeMembers) {
       fs::copy_file(fs::path(dir / "set") / name, fs::path(dir / "trial") / name);
     KillingForm trial(0);
     trial.form.CheckDest.checked = true;
-    ASSERT_TRUE(PegarVorpaPro(trial.form, dir / "trial/m_kel.000"));
+    ASSERT_TRUE(
+        PegarVorpaPro(trial.form.Jobs(), {dir / "trial/m_kel.000", trial.form.CheckDest.checked}));
     steps = static_cast<int>(trial.host.percents.size());
   }
   // Amid the check, as the first member starts, between members, at the last.
@@ -262,7 +263,7 @@ TEST(KilledRuns, AKillAmidAStreamedMemberLeavesNothing) {
     ASSERT_EQ(
         t.zip.Add({dir / "src/big"}, vorpazip::zipDefault, false, false, false, vorpazip::zipStore),
         1);
-    ASSERT_TRUE(SplitFiles(t.form, dir / "src/big_kel", 4 << 20, dir / "set", true));
+    ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "src/big_kel", 4 << 20, dir / "set", true));
   }
   const std::vector<std::string> set = Names(dir / "set");
   bool caught = false;
@@ -271,7 +272,7 @@ TEST(KilledRuns, AKillAmidAStreamedMemberLeavesNothing) {
     if (child == 0) {
       TestForm t;
       t.host.folders.push_back(dir / "out");
-      PegarVorpaPro(t.form, dir / "set/big_kel.000");
+      PegarVorpaPro(t.form.Jobs(), {dir / "set/big_kel.000", t.form.CheckDest.checked});
       ::_exit(0);
     }
     int status = 0;
@@ -377,7 +378,7 @@ TEST(FifoPieces, AJoinRefusesAFifoAtOnce) {
   // Were the open to block, the alarm would end the test run.
   ::alarm(30);
   const JoinOutcome outcome =
-      JoinPieces(t.form, dir / "set", {{dir / "set.000", 0}, {dir / "set.001", 0}}, nullptr);
+      JoinPieces(t.form.Jobs(), dir / "set", {{dir / "set.000", 0}, {dir / "set.001", 0}}, nullptr);
   ::alarm(0);
   EXPECT_EQ(outcome, JoinOutcome::Failed);
   EXPECT_EQ(

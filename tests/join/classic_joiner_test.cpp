@@ -42,7 +42,7 @@ TEST(ClassicJoiner, ReplacesOnlyTheFileTheUserAgreedTo) {
         WriteText(out, "theirs");
       };
     }
-    EXPECT_EQ(pegavorpaori(t.form, folder / "x.0"), !meddled);
+    EXPECT_EQ(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}), !meddled);
     EXPECT_EQ(Names(folder.str()), (std::vector<std::string>{"out.bin", "x.0", "x.1", "x.2"}));
     if (meddled) {
       EXPECT_EQ(ReadText(out), "theirs");
@@ -58,7 +58,7 @@ TEST(ClassicJoiner, DataStartsAfterTheFourthMarker) {
   ASSERT_EQ(ReadBytes(folder / "x.0").size(), 35u + 15u) << "header of the example is 35 bytes";
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_TRUE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "NAME"), data);
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
@@ -75,7 +75,7 @@ TEST(ClassicJoiner, QuestionMarksInTheFirstNineBytesAreNoMarker) {
   WriteBytes(folder / "x.0", ClassicFirstPiece("?????????", "report.doc", data));
   TestForm t;
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_TRUE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "report.doc"), data);
 }
 
@@ -85,7 +85,7 @@ TEST(ClassicJoiner, LargeSetJoinsIntoTheChosenFolder) {
       WriteClassicSet(folder / "x", "big.iso", (9 << 20) + 5, (3 << 20) + 1, 3 << 20);
   TestForm t;
   t.host.folders = {target.str()};
-  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_TRUE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(target / "big.iso"), data);
 }
 
@@ -94,7 +94,7 @@ TEST(ClassicJoiner, FirstPieceAloneGivesItsPayload) {
   const Bytes data = WriteClassicSet(folder / "x", "only.txt", 12, 12, 10);
   TestForm t;
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_TRUE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "only.txt"), data);
 }
 
@@ -104,7 +104,7 @@ TEST(ClassicJoiner, StoredNameIsReadInTheWesternCodePage) {
   WriteBytes(folder / "x.0", ClassicFirstPiece("xxxxxxxxx", "canci\xF3n \x80.txt", Pattern(5)));
   TestForm t;
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(pegavorpaori(t.form, folder / "x.0"));
+  ASSERT_TRUE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "canci\xC3\xB3n \xE2\x82\xAC.txt"), Pattern(5));
 }
 
@@ -214,7 +214,7 @@ TEST_P(ClassicRefusal, ShowsItsMessageAndWritesNothing) {
   const std::string chosen = row.setUp(folder, t);
   const auto before = Snapshot(folder.str());
 
-  EXPECT_FALSE(pegavorpaori(t.form, chosen));
+  EXPECT_FALSE(pegavorpaori(t.form.Jobs(), {chosen, t.form.CheckDest.checked}));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, spanish ? row.esp(folder.str()) : row.ing(folder.str()));
   EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(row.style));
@@ -237,7 +237,7 @@ TEST(ClassicJoiner, DestinationGivenUpEndsQuietly) {
   const auto before = Snapshot(folder.str());
   TestForm t("ing");
   t.host.answers = {BoxAnswer::Yes};  // qdir: "You didn't select a directory … cancel this?"
-  EXPECT_FALSE(pegavorpaori(t.form, folder / "x.0"));
+  EXPECT_FALSE(pegavorpaori(t.form.Jobs(), {folder / "x.0", t.form.CheckDest.checked}));
   ASSERT_EQ(t.host.boxes.size(), 1u) << "only the destination prompt's own question";
   EXPECT_EQ(Snapshot(folder.str()), before);
 }

@@ -51,9 +51,10 @@ TEST(JoinButton, SuccessfulProJoinRemovesPiecesFrom001On) {
   const Bytes data = Pattern(45);
   WriteProSet(folder / "movie.avi", data, 10);
   JoinWindow w("ing", folder / "movie.avi.000");
-  pegar_Click(w.form);
+  const JoinedFile joined = JoinChosenFile(w.form.Jobs(), w.form.CheckDest.checked);
+  EXPECT_TRUE(joined.done);
+  EXPECT_EQ(joined.path, folder / "movie.avi.000");
   EXPECT_EQ(ReadBytes(folder / "movie.avi"), data);
-  EXPECT_EQ(w.form.CurrentFile, folder / "movie.avi.000");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder.str()))
     left.push_back(entry.path().filename().string());

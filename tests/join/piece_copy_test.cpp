@@ -26,7 +26,7 @@ TEST(Pegafiles, ProgressIsBytesReadAgainstFirstPieceTimesCount) {
   TempFolder folder;
   const Bytes data = WriteTenTenFour(folder / "a");
   TestForm t;
-  ASSERT_TRUE(pegafiles(t.form, folder / "out", 2, folder / "a"));
+  ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"));
   EXPECT_EQ(ReadBytes(folder / "out"), data);
   EXPECT_EQ(t.host.percents, (std::vector<int16_t>{0, 33, 66, 80}));
   EXPECT_TRUE(t.host.boxes.empty());
@@ -39,7 +39,7 @@ TEST(Pegafiles, EmptyPiecesAddNothingAndAnEmptyFirstPieceShowsFull) {
   WriteBytes(folder / "a.002", {});
   WriteBytes(folder / "a.003", Pattern(3, 2));
   TestForm t;
-  ASSERT_TRUE(pegafiles(t.form, folder / "out", 3, folder / "a"));
+  ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / "out", 3, folder / "a"));
   Bytes expected = Pattern(7);
   const Bytes tail = Pattern(3, 2);
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -53,7 +53,7 @@ TEST(Pegafiles, VisibleTargetReplacedWholeOnlyAfterYes) {
   WriteBytes(folder / "out", Pattern(100, 4));
   TestForm t("ing");
   t.host.answers = {BoxAnswer::Yes};
-  ASSERT_TRUE(pegafiles(t.form, folder / "out", 2, folder / "a"));
+  ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"));
   EXPECT_EQ(ReadBytes(folder / "out"), data);
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].title, " Confirm");
@@ -64,7 +64,7 @@ TEST(Pegafiles, HiddenTargetIsReplacedWholeWithoutQuestion) {
   const Bytes data = WriteTenTenFour(folder / "a");
   WriteBytes(folder / ".out", Pattern(100, 4));
   TestForm t;
-  ASSERT_TRUE(pegafiles(t.form, folder / ".out", 2, folder / "a"));
+  ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / ".out", 2, folder / "a"));
   EXPECT_EQ(ReadBytes(folder / ".out"), data) << "no old bytes past the new end";
   EXPECT_TRUE(t.host.boxes.empty());
 }
@@ -74,7 +74,7 @@ TEST(Pegafiles, FolderInTheTargetsPlaceIsRefused) {
   WriteTenTenFour(folder / "a");
   std::filesystem::create_directory(folder / "out");
   TestForm t;
-  EXPECT_FALSE(pegafiles(t.form, folder / "out", 2, folder / "a"));
+  EXPECT_FALSE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"));
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_EQ(t.host.systemErrors[0], folder / "out" + ": Is a directory");
 }
@@ -116,7 +116,7 @@ TEST_F(ReadOnlyPieces, StillJoin) {
     if (!Lock(ProPieceName(folder / "a", k))) GTEST_SKIP() << "cannot make a file read-only";
   }
   TestForm t;
-  ASSERT_TRUE(pegafiles(t.form, folder / "out", 2, folder / "a"));
+  ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"));
   EXPECT_EQ(ReadBytes(folder / "out"), data);
 }
 
@@ -145,7 +145,7 @@ TEST_F(FailedJoin, WriteFailureIsToldWithTheSystemsReason) {
   rlimit small = saved;
   small.rlim_cur = 15;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool joined = pegafiles(t.form, folder / "out", 2, folder / "a");
+  const bool joined = pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -162,7 +162,7 @@ TEST_F(FailedJoin, UnreadablePieceIsToldWithTheSystemsReason) {
   before = Snapshot(folder.str());
   TestForm t;
   t.host.answers = {BoxAnswer::Yes};
-  EXPECT_FALSE(pegafiles(t.form, folder / "out", 2, folder / "a"));
+  EXPECT_FALSE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"));
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_EQ(t.host.systemErrors[0], folder / "a.001" + ": Input/output error");
   ExpectNothingChanged();
@@ -173,7 +173,7 @@ TEST_F(FailedJoin, BadChecksumNamesEveryBadPieceAndWritesNothing) {
   t.host.answers = {BoxAnswer::Yes};
   PieceCheck check;
   check.expected = {AdlerFromFile(folder / "a.000").value, 1, 2};
-  EXPECT_FALSE(pegafiles(t.form, folder / "out", 2, folder / "a", &check));
+  EXPECT_FALSE(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a", &check));
   EXPECT_EQ(check.bad, (std::vector<int>{1, 2}));
   EXPECT_TRUE(t.host.systemErrors.empty());
   ExpectNothingChanged();
@@ -207,7 +207,7 @@ TEST(Pegafiles, ReplacesNoFileButTheOneItMayReplace) {
       std::filesystem::remove(target);
       if (!c.before || c.replace) WriteText(target, theirs);
     };
-    EXPECT_EQ(pegafiles(t.form, target, 2, folder / "a"), c.joined);
+    EXPECT_EQ(pegafiles(t.form.Jobs(), target, 2, folder / "a"), c.joined);
     if (c.joined) {
       EXPECT_EQ(ReadBytes(target), data);
       continue;

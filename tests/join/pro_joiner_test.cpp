@@ -55,13 +55,12 @@ TEST_P(ProRoundTrip, JoinedFileEqualsTheSplitSource) {
   const Bytes data = Pattern(row.length, static_cast<uint32_t>(row.length));
   WriteBytes(source / "movie.avi", data);
   TestForm t("ing");
-  ASSERT_TRUE(SplitFiles(t.form, source / "movie.avi", row.pieceSize, pieces.str(), false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), source / "movie.avi", row.pieceSize, pieces.str(), false));
 
   t.host.folders = {target.str()};
-  ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "movie.avi.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {pieces / "movie.avi.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(target / "movie.avi"), data);
   ExpectBoxes(t.host, {{" Work Done ! ", vbInformation, "  Norvane"}});
-  EXPECT_TRUE(t.form.FraMainEnabled);
   EXPECT_EQ(t.host.busyDepth, 0);
 }
 
@@ -94,7 +93,7 @@ TEST(ProJoiner, AFolderJobOfSameNamesComesBackWhole) {
   t.host.folders = {dir / "tree", dir / "out"};
   ASSERT_TRUE(cortafolder_Click(t.form));
   t.host.folders = {dir / "back"};
-  ASSERT_TRUE(PegarVorpaPro(t.form, dir / "out/tree_kel.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {dir / "out/tree_kel.000", t.form.CheckDest.checked}));
   std::multiset<Bytes> back;
   for (const auto& [path, bytes] : Snapshot(dir / "back")) back.insert(bytes);
   EXPECT_EQ(back, given);
@@ -106,7 +105,7 @@ TEST(ProJoiner, SinglePieceSetIsCopiedAndVerified) {
   WriteProSet(folder / "one.bin", data, 1000);
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "one.bin.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {folder / "one.bin.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "one.bin"), data);
   EXPECT_EQ(t.host.percents.back(), 100);
 }
@@ -117,7 +116,7 @@ TEST(ProJoiner, SetWithoutSideFileJoinsUnverified) {
   WriteProSet(folder / "a.txt", data, 10, /*sideFile=*/false);
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "a.txt"), data);
 }
 
@@ -127,7 +126,7 @@ TEST(ProJoiner, ProbingStopsAfterFiveAbsentNumbers) {
   WriteBytes(folder / "a.txt.006", Pattern(5, 9));
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "a.txt"), Pattern(10)) << "piece 006 lies past the probe";
 }
 
@@ -138,7 +137,7 @@ TEST(ProJoiner, UnwritableFolderAskedAgainOnNo) {
   TestForm t("ing");
   t.host.folders = {folder / "no-such-folder", target.str()};
   t.host.answers = {BoxAnswer::No};
-  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(target / "a.txt"), data);
   EXPECT_EQ(t.host.boxes.front().text,
             "You can't write in that path ! \r\n\r\nDo you want to cancel this?");
@@ -154,7 +153,7 @@ TEST(ProJoiner, DamagedLastPieceIsCaught) {
   WriteBytes(folder / "a.txt.002", Pattern(5, 77));
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_EQ(t.host.boxes.front().text, "El archivo  002  tiene mal CRC !");
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
 }
@@ -336,7 +335,7 @@ TEST_P(ProRefusal, ShowsItsMessageAndWritesNothing) {
   const std::string chosen = row.setUp(folder, t);
   const auto before = Snapshot(folder.str());
 
-  EXPECT_FALSE(PegarVorpaPro(t.form, chosen));
+  EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {chosen, t.form.CheckDest.checked}));
   ExpectBoxes(t.host,
               std::string(language) == "esp" ? row.esp(folder.str()) : row.ing(folder.str()));
   EXPECT_EQ(Snapshot(folder.str()), before);
@@ -356,7 +355,7 @@ TEST(ProJoiner, UnusableSideFileTellsWhy) {
   TempFolder folder;
   TestForm t("ing");
   SideFileTooShort(folder, t);
-  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_NE(t.host.systemErrors[0].find(folder / "a.txt.crc"), std::string::npos);
   EXPECT_NE(t.host.systemErrors[0].find("6 bytes"), std::string::npos);
@@ -372,7 +371,7 @@ TEST(ProJoiner, BytesAfterTheLastChecksumAreIgnored) {
   WriteBytes(folder / "a.txt.crc", side);
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(folder / "a.txt"), data);
 }
 
@@ -387,7 +386,7 @@ TEST(ProJoiner, DamagedSetIsToldBeforeAnyQuestion) {
     TestForm t("ing");
     t.form.CheckDest.checked = nextToPieces;
     t.host.folders = {folder.str()};
-    EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+    EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
     ExpectBoxes(t.host, {{"El archivo  003  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
                          {" Something was wrong !\r\nThe process will be canceled ......",
                           vbCritical, " Vorpa Pro 3"}});
@@ -444,7 +443,7 @@ TEST(ProJoiner, PieceChangedAfterTheCheckFailsTheCopy) {
   TempFolder folder;
   WriteProSet(folder / "a.txt", Pattern(30), 10);
   PieceChangingForm t(folder / "a.txt.001", false);
-  EXPECT_FALSE(PegarVorpaPro(t.form, folder / "a.txt.000"));
+  EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {folder / "a.txt.000", t.form.CheckDest.checked}));
   EXPECT_FALSE(std::filesystem::exists(folder / "a.txt"));
   ASSERT_FALSE(t.host.boxes.empty());
   EXPECT_EQ(t.host.boxes.front().text, "El archivo  001  tiene mal CRC !");
@@ -493,14 +492,14 @@ TEST(LongPieces, EveryStageReportsAtLeastOncePer64MiB) {
   WriteBytes(source, {});
   std::filesystem::resize_file(source, kSize);  // sparse: cheap to make, any bytes do
   PhaseForm cut;
-  ASSERT_TRUE(SplitFiles(cut.form, source, 160 * kMiB, folder.str(), false));
+  ASSERT_TRUE(SplitFiles(cut.form.Jobs(), source, 160 * kMiB, folder.str(), false));
   EXPECT_GE(cut.host.percents.size(), static_cast<size_t>(kSize / (64 * kMiB)));
   std::filesystem::remove(source);
 
   const TempFolder out;
   PhaseForm join;
   join.host.folders = {out.str()};
-  ASSERT_TRUE(PegarVorpaPro(join.form, source + ".000"));
+  ASSERT_TRUE(PegarVorpaPro(join.form.Jobs(), {source + ".000", join.form.CheckDest.checked}));
   EXPECT_EQ(std::filesystem::file_size(out / "big.img"), static_cast<uintmax_t>(kSize));
   EXPECT_GE(join.Reports(0), static_cast<size_t>(kSize / (64 * kMiB))) << "checking the pieces";
   EXPECT_GE(join.Reports(1), static_cast<size_t>(kSize / (64 * kMiB))) << "copying them";
@@ -522,7 +521,8 @@ TEST(LongPieces, APieceRewrittenDuringTheCopyFailsTheJoin) {
     piece.seekp(5 << 20);
     piece.put('\x5a').put('\xa5');
   };
-  EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
+  EXPECT_FALSE(
+      PegarVorpaPro(join.form.Jobs(), {folder / "a.bin.000", join.form.CheckDest.checked}));
   ASSERT_TRUE(rewritten) << "no report within the first piece";
   EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
   ASSERT_FALSE(join.host.boxes.empty());
@@ -549,7 +549,8 @@ TEST(LongPieces, APieceWrittenToAfterItsSumFailsTheJoin) {
     std::fstream piece(folder / "a.bin.000", std::ios::in | std::ios::out | std::ios::binary);
     piece.put(static_cast<char>(data[0] ^ 0xff));
   };
-  EXPECT_FALSE(PegarVorpaPro(join.form, folder / "a.bin.000"));
+  EXPECT_FALSE(
+      PegarVorpaPro(join.form.Jobs(), {folder / "a.bin.000", join.form.CheckDest.checked}));
   ASSERT_TRUE(written) << "no report within the first piece";
   EXPECT_FALSE(std::filesystem::exists(out / "a.bin"));
   ASSERT_FALSE(join.host.boxes.empty());
@@ -590,7 +591,7 @@ Bytes MakePackedSet(const TempFolder& source, const TempFolder& pieces) {
   TestForm t("ing");
   t.zip.SetFilename(source / "report.doc_kel");
   t.zip.Add({source / "report.doc"}, vorpazip::zipDefault, false, false, false, vorpazip::zipMax);
-  EXPECT_TRUE(SplitFiles(t.form, source / "report.doc_kel", 10000, pieces.str(), true));
+  EXPECT_TRUE(SplitFiles(t.form.Jobs(), source / "report.doc_kel", 10000, pieces.str(), true));
   return data;
 }
 
@@ -606,7 +607,8 @@ TEST(ProJoinerPacked, ExtractsFromThePiecesWithoutJoiningThem) {
     TestForm t("ing");
     t.form.CheckDest.checked = true;
     const FolderWatch watch(pieces.str());
-    ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+    ASSERT_TRUE(
+        PegarVorpaPro(t.form.Jobs(), {pieces / "report.doc_kel.000", t.form.CheckDest.checked}));
     EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
     EXPECT_EQ(watch.Made().count("report.doc_kel"), 0u);
     EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
@@ -622,7 +624,7 @@ TEST(ProJoinerPacked, APieceGoneAfterTheCheckIsNamed) {
   PieceChangingForm t(pieces / "report.doc_kel.001", false);
   t.host.remove = true;
   try {
-    PegarVorpaPro(t.form, pieces / "report.doc_kel.000");
+    PegarVorpaPro(t.form.Jobs(), {pieces / "report.doc_kel.000", t.form.CheckDest.checked});
     ADD_FAILURE() << "no error";
   } catch (const vorpazip::ComponentError& error) {
     const std::string archive = pieces / "report.doc_kel";
@@ -640,7 +642,8 @@ TEST(ProJoinerPacked, AFileUnderTheArchivesNameIsLeftAlone) {
   WriteBytes(pieces / "report.doc_kel", Pattern(10));
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  ASSERT_TRUE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+  ASSERT_TRUE(
+      PegarVorpaPro(t.form.Jobs(), {pieces / "report.doc_kel.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadBytes(pieces / "report.doc"), data);
   EXPECT_EQ(ReadBytes(pieces / "report.doc_kel"), Pattern(10));
 }
@@ -652,7 +655,8 @@ TEST(ProJoinerPacked, APieceChangedAfterTheCheckIsRefused) {
   TempFolder source, pieces;
   MakePackedSet(source, pieces);
   PieceChangingForm t(pieces / "report.doc_kel.001", true);
-  EXPECT_FALSE(PegarVorpaPro(t.form, pieces / "report.doc_kel.000"));
+  EXPECT_FALSE(
+      PegarVorpaPro(t.form.Jobs(), {pieces / "report.doc_kel.000", t.form.CheckDest.checked}));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc"));
   EXPECT_FALSE(std::filesystem::exists(pieces / "report.doc_kel"));
   ExpectBoxes(t.host, {{"El archivo  001  tiene mal CRC !", vbExclamation, " Vorpa Pro 3"},
@@ -674,7 +678,7 @@ TEST(ProJoinerPacked, TellsTheMembersItLeftOutAndFails) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   TestForm t("ing");
   t.form.CheckDest.checked = true;
-  EXPECT_FALSE(PegarVorpaPro(t.form, pieces / "set_kel.000"));
+  EXPECT_FALSE(PegarVorpaPro(t.form.Jobs(), {pieces / "set_kel.000", t.form.CheckDest.checked}));
   EXPECT_EQ(ReadText(pieces / "x.bin"), "first");
   EXPECT_EQ(ReadText(pieces / "b/x.bin"), "second");
   EXPECT_FALSE(std::filesystem::exists(pieces / "set_kel"));

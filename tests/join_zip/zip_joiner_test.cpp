@@ -44,7 +44,7 @@ std::string MakeArchive(const TempFolder& dir) {
 
 class PegarZipTest : public ::testing::Test {
  protected:
-  PegarZipTest() : t("ing"), handlers(t.form) { t.zip.SetEvents(&handlers); }
+  PegarZipTest() : t("ing"), handlers(t.host) { t.zip.SetEvents(&handlers); }
   TestForm t;
   ZipProgressHandlers handlers;
   TempFolder dir;
@@ -53,9 +53,9 @@ class PegarZipTest : public ::testing::Test {
 TEST_F(PegarZipTest, ExtractsNextToTheArchiveWithoutMemberFoldersAndReports) {
   const std::string archive = MakeArchive(dir);
   WriteText(dir / "b.txt", "old");
-  t.form.CheckDest.checked = true;
-  t.form.FraMainEnabled = false;
-  EXPECT_TRUE(PegarZip(t.form, archive));
+  const ZipExtraction extraction = PegarZip(t.form.Jobs(), {archive, true});
+  EXPECT_TRUE(extraction.whole);
+  EXPECT_EQ(extraction.count, 3);
   EXPECT_EQ(ReadText(dir / "a.txt"), "alpha");
   EXPECT_EQ(ReadText(dir / "b.txt"), "beta");  // replaced
   EXPECT_EQ(ReadText(dir / "c.txt"), "gamma");
@@ -63,7 +63,6 @@ TEST_F(PegarZipTest, ExtractsNextToTheArchiveWithoutMemberFoldersAndReports) {
   EXPECT_EQ(t.host.boxes[0].text, " Work Done ! 3 File(s) extracted !");
   EXPECT_EQ(t.host.boxes[0].title, "  Norvane");
   EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbInformation));
-  EXPECT_TRUE(t.form.FraMainEnabled);
   // Four listed places (the folder member too), shown rising, then the reset.
   EXPECT_EQ(t.host.percents, (std::vector<int16_t>{25, 50, 75, 100, 0}));
   EXPECT_TRUE(std::filesystem::exists(archive));  // the archive is left alone
@@ -73,11 +72,11 @@ TEST_F(PegarZipTest, AsksForTheDestinationAndStopsWhenItIsGivenUp) {
   const std::string archive = MakeArchive(dir);
   std::filesystem::create_directory(dir / "out");
   t.host.folders = {dir / "out"};
-  EXPECT_TRUE(PegarZip(t.form, archive));
+  EXPECT_TRUE(PegarZip(t.form.Jobs(), {archive, t.form.CheckDest.checked}).whole);
   EXPECT_EQ(ReadText(dir / "out/c.txt"), "gamma");
 
   t.host.answers = {BoxAnswer::Yes};  // no folder chosen: "give up?" — yes
-  EXPECT_FALSE(PegarZip(t.form, archive));
+  EXPECT_FALSE(PegarZip(t.form.Jobs(), {archive, t.form.CheckDest.checked}).whole);
   EXPECT_EQ(t.host.boxes.size(), 2u);  // the report above and the question only
 }
 
@@ -86,11 +85,11 @@ TEST_F(PegarZipTest, AnEmptyArchiveGivesFalseWithoutAMessage) {
                               "' && python3 -c \"import zipfile; zipfile.ZipFile('e.zip', "
                               "'w').close()\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  t.form.CheckDest.checked = true;
-  t.form.FraMainEnabled = false;
-  EXPECT_FALSE(PegarZip(t.form, dir / "e.zip"));
+  const ZipExtraction extraction = PegarZip(t.form.Jobs(), {dir / "e.zip", true});
+  EXPECT_FALSE(extraction.whole);
   EXPECT_TRUE(t.host.boxes.empty());
-  EXPECT_TRUE(t.form.FraMainEnabled);
+  // Nothing was told, so the caller has the reason to tell.
+  EXPECT_EQ(extraction.failure, dir / "e.zip" + ": an archive without members");
 }
 
 // The bytes of every file below folder, hidden ones too, sorted.
@@ -137,7 +136,8 @@ TEST_F(PegarZipTest, ArchivesFromOtherToolsComeOutAsUnzipGivesThem) {
     std::filesystem::create_directory(theirs);
     TestForm form("ing");
     form.host.folders = {ours};
-    EXPECT_EQ(PegarZip(form.form, archive), c.skipped.empty());
+    EXPECT_EQ(PegarZip(form.form.Jobs(), {archive, form.form.CheckDest.checked}).whole,
+              c.skipped.empty());
 
     std::system(("unzip -qq -o '" + archive + "' -d '" + theirs + "' 2>/dev/null").c_str());
     std::string report =
@@ -171,7 +171,7 @@ TEST_F(PegarZipTest, AFailedWriteIsToldWithTheSystemsReasonAndLeavesNothing) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100000, 100000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool whole = PegarZip(t.form, dir / "w.zip");
+    const bool whole = PegarZip(t.form.Jobs(), {dir / "w.zip", t.form.CheckDest.checked}).whole;
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
       left.push_back(entry.path().filename());
@@ -190,7 +190,7 @@ TEST_F(PegarZipTest, ANameHoldingASignatureDoesNotCostTheOtherMembers) {
   const std::string script = OTHER_TOOLS_ZIP_SCRIPT;
   ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.str() + "'").c_str()), 0);
   t.form.CheckDest.checked = true;
-  PegarZip(t.form, dir / "signature_flagged.zip");
+  PegarZip(t.form.Jobs(), {dir / "signature_flagged.zip", t.form.CheckDest.checked});
   EXPECT_EQ(ReadText(dir / "ok.txt"), "fine\n");
 }
 
@@ -203,7 +203,8 @@ TEST_F(PegarZipTest, ADirectoryShorterThanItsCountIsToldAsDamaged) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::filesystem::create_directory(dir / "out");
   t.host.folders = {dir / "out"};
-  EXPECT_FALSE(PegarZip(t.form, dir / "short_directory.zip"));
+  EXPECT_FALSE(
+      PegarZip(t.form.Jobs(), {dir / "short_directory.zip", t.form.CheckDest.checked}).whole);
   std::string tenTimes;
   for (int i = 0; i < 10; ++i) tenTimes += "b.txt";
   EXPECT_EQ(ReadText(dir / "out/b.txt"), tenTimes);
@@ -239,7 +240,7 @@ TEST(DrawZipPercent, ClampsTheCallersValueAndMapsTheMode) {
   for (const auto& c : cases) {
     TestForm t("ing");
     int16_t percentage = c.given;
-    DrawZipPercent(t.form, percentage, c.mode);
+    DrawZipPercent(t.host, percentage, c.mode);
     EXPECT_EQ(percentage, c.clamped) << c.given << c.mode;
     const int16_t shown = t.host.percents.empty() ? int16_t{-1} : t.host.percents.back();
     EXPECT_EQ(shown, c.shown) << c.given << c.mode;

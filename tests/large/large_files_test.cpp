@@ -138,7 +138,7 @@ TEST(LargeFiles, AFilePastTwoGiBIsCutIntoExactPiecesAndJoinedWhole) {
   }
   fs::create_directory(dir / "pieces");
   TestForm t("ing");
-  ASSERT_TRUE(SplitFiles(t.form, dir / "disk.img", kPiece, dir / "pieces", false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "disk.img", kPiece, dir / "pieces", false));
   EXPECT_TRUE(t.host.boxes.empty());
 
   std::vector<int32_t> checksums;
@@ -154,7 +154,7 @@ TEST(LargeFiles, AFilePastTwoGiBIsCutIntoExactPiecesAndJoinedWhole) {
 
   fs::create_directory(dir / "joined");
   t.host.folders = {dir / "joined"};
-  ASSERT_TRUE(PegarVorpaPro(t.form, dir / "pieces/disk.img.000"));
+  ASSERT_TRUE(PegarVorpaPro(t.form.Jobs(), {dir / "pieces/disk.img.000", false}));
   ExpectImageBytes(dir / "joined/disk.img", image, 0, image.size);
   EXPECT_EQ(testing::Names(dir / "joined"), std::vector<std::string>{"disk.img"});
 }
@@ -178,10 +178,10 @@ TEST(LargeFiles, AZip64ArchiveOfMoreThan65535MembersComesOutWhole) {
   ASSERT_EQ(std::system(make.c_str()), 0);
   fs::create_directory(dir / "out");
   TestForm t("ing");
-  ZipProgressHandlers handlers(t.form);
+  ZipProgressHandlers handlers(t.host);
   t.zip.SetEvents(&handlers);
   t.host.folders = {dir / "out"};
-  ASSERT_TRUE(PegarZip(t.form, dir / "many.zip"));
+  ASSERT_TRUE(PegarZip(t.form.Jobs(), {dir / "many.zip", false}).whole);
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             " Work Done ! " + std::to_string(kMembers) + " File(s) extracted !");

@@ -104,7 +104,7 @@ class RarJoin : public ::testing::Test {
   // Extracts archive into out, answering the folder prompt with it.
   bool Extract(const std::string& archive) {
     t.host.folders.push_back(out.str());
-    return PegarRar(t.form, archive);
+    return PegarRar(t.form.Jobs(), {archive, t.form.CheckDest.checked});
   }
 
   TestForm t{"ing"};
@@ -125,10 +125,9 @@ TEST_F(RarJoin, Rar5VolumeSetWithCommentExtractsEveryMember) {
   EXPECT_EQ(ReadFile(out / "sub/deeper/c.txt"), Numbers(50000));
   EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
 
-  EXPECT_EQ(t.form.BarPercent, 100);
+  EXPECT_EQ(t.host.percents.back(), 100);
   EXPECT_TRUE(std::is_sorted(t.host.percents.begin(), t.host.percents.end()));
   EXPECT_EQ(t.host.percents.front(), 0);
-  EXPECT_TRUE(t.form.FraMainEnabled);
   EXPECT_EQ(t.host.busyDepth, 0);
 }
 
@@ -145,7 +144,7 @@ TEST_F(RarJoin, Rar4VolumeSetsExtract) {
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_TRUE(PegarRar(form.form, Data(c.firstVolume)));
+    EXPECT_TRUE(PegarRar(form.form.Jobs(), {Data(c.firstVolume), form.form.CheckDest.checked}));
     EXPECT_THAT(form.host.boxes, ElementsAre(FinalBox(static_cast<int>(c.members.size()), 0)))
         << c.firstVolume;
     EXPECT_EQ(Tree(folder.str()), c.members) << c.firstVolume;
@@ -205,7 +204,6 @@ TEST_F(RarJoin, EncryptedHeadersFailClearlyAndNothingElseHappens) {
   EXPECT_THAT(t.host.boxes,
               ElementsAre(ErrorBox(archive + ": encrypted archive, no password given")));
   EXPECT_THAT(Tree(out.str()), IsEmpty());
-  EXPECT_TRUE(t.form.FraMainEnabled);
 }
 
 TEST_F(RarJoin, EncryptedMembersAreToldAsSuchAndTheOthersExtracted) {
@@ -230,7 +228,7 @@ TEST_F(RarJoin, EncryptedMembersAreToldAsSuchAndTheOthersExtracted) {
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_FALSE(PegarRar(form.form, Data(c.archive)));
+    EXPECT_FALSE(PegarRar(form.form.Jobs(), {Data(c.archive), form.form.CheckDest.checked}));
     EXPECT_EQ(form.host.Texts(), c.texts);
     EXPECT_EQ(Tree(folder.str()), c.files);
     for (const std::string& name : c.files) {
@@ -259,7 +257,8 @@ TEST_F(RarJoin, DamagedArchivesShowTheirOpenOrHeaderError) {
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_EQ(PegarRar(form.form, c.archive), c.result) << c.archive;
+    EXPECT_EQ(PegarRar(form.form.Jobs(), {c.archive, form.form.CheckDest.checked}), c.result)
+        << c.archive;
     EXPECT_EQ(form.host.Texts(), c.texts) << c.archive;
     EXPECT_THAT(Tree(folder.str()), IsEmpty()) << c.archive;
   }
@@ -272,7 +271,8 @@ TEST_F(RarJoin, TargetSourceExtractsNextToTheArchiveWithoutAsking) {
     fs::copy_file(Data(name), in / name);
   }
   t.form.CheckDest.checked = true;
-  EXPECT_TRUE(PegarRar(t.form, in / "rar5_comment_volumes.part1.rar"));
+  EXPECT_TRUE(
+      PegarRar(t.form.Jobs(), {in / "rar5_comment_volumes.part1.rar", t.form.CheckDest.checked}));
   EXPECT_THAT(t.host.prompts, IsEmpty());
   EXPECT_EQ(ReadFile(in / "a.txt"), Repeat("alpha\n", 1000));
   EXPECT_EQ(ReadFile(in / "sub/deeper/c.txt"), Numbers(50000));
@@ -281,7 +281,7 @@ TEST_F(RarJoin, TargetSourceExtractsNextToTheArchiveWithoutAsking) {
 
 TEST_F(RarJoin, NoFolderChosenEndsWithoutTouchingTheArchive) {
   t.host.answers.push_back(BoxAnswer::Yes);  // give up at the folder prompt
-  EXPECT_FALSE(PegarRar(t.form, Data("rar5_stored.rar")));
+  EXPECT_FALSE(PegarRar(t.form.Jobs(), {Data("rar5_stored.rar"), t.form.CheckDest.checked}));
   EXPECT_EQ(t.host.boxes.size(), 1u);  // only the prompt's own question
   EXPECT_THAT(t.host.percents, IsEmpty());
 }
@@ -376,7 +376,7 @@ TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
 TEST_F(RarJoin, AnArchiveOfEmptyMembersEndsAtAFullBar) {
   EXPECT_TRUE(Extract(Data("rar5_empty_members.rar")));
   EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(1, 0)));
-  EXPECT_EQ(t.form.BarPercent, 100);
+  EXPECT_EQ(t.host.percents.back(), 100);
   EXPECT_EQ(fs::file_size(out / "empty.txt"), 0u);
 }
 
@@ -401,7 +401,6 @@ TEST_F(RarJoin, AnArchiveThatCrashesTheLibraryIsToldAsDamaged) {
   EXPECT_THAT(t.host.boxes,
               ElementsAre(ErrorBox(archive + " is damaged: the RAR library failed on it")));
   EXPECT_THAT(Tree(out.str()), IsEmpty());
-  EXPECT_TRUE(t.form.FraMainEnabled);
   EXPECT_EQ(t.host.busyDepth, 0);
 }
 
@@ -425,7 +424,7 @@ TEST_F(RarJoin, AHelperLostMidMemberFailsTheJobAndSaysWhy) {
     TestForm form{"ing"};
     TempFolder folder;
     form.host.folders.push_back(folder.str());
-    EXPECT_FALSE(PegarRar(form.form, archive));
+    EXPECT_FALSE(PegarRar(form.form.Jobs(), {archive, form.form.CheckDest.checked}));
     EXPECT_THAT(form.host.boxes, ElementsAre(ErrorBox(c.told), FinalBox(0, 1)));
     EXPECT_THAT(Tree(folder.str()), IsEmpty());
   }
@@ -452,7 +451,7 @@ TEST(RarJoinKilled, AProgramKilledMidMemberLeavesNothingInTheFolder) {
     SetRarHelperSilenceLimit(std::chrono::minutes(10));
     TestForm form{"ing"};
     form.host.folders.push_back(folder.str());
-    PegarRar(form.form, Data("rar5_stored.rar"));
+    PegarRar(form.form.Jobs(), {Data("rar5_stored.rar"), form.form.CheckDest.checked});
     ::_exit(0);
   }
   bool halfWritten = false;
@@ -480,7 +479,9 @@ TEST(RarJoinSwapped, AFolderSwappedForALinkMidMemberTakesNoWrite) {
   TestForm form{"ing"};
   form.host.folders.push_back(folder.str());
   bool result = false;
-  std::thread job([&] { result = PegarRar(form.form, Data("rar5_stored.rar")); });
+  std::thread job([&] {
+    result = PegarRar(form.form.Jobs(), {Data("rar5_stored.rar"), form.form.CheckDest.checked});
+  });
   bool halfWritten = false;
   for (int wait = 0; wait < 60000 && !halfWritten; ++wait) {
     halfWritten = OpenFileIn(::getpid(), folder / "sub").value_or(0) >= (512u << 10);

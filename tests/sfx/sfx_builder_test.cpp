@@ -32,7 +32,7 @@ struct Scene {
     WriteBytes(sysdir / "packed", {80, 75, 3, 4, 9, 9});
   }
   bool Build() {
-    return BuildSelfExtractor(t.form, sysdir / "packed", dir / "report.doc.zip", 1, 1500);
+    return BuildSelfExtractor(t.form.Jobs(), sysdir / "packed", dir / "report.doc.zip", 1, 1500);
   }
   TempFolder sysdir;
   TempFolder dir;
@@ -41,7 +41,7 @@ struct Scene {
 
 TEST(SelfExtractor, TheStubTurnedBackThenTheArchiveUnchanged) {
   Scene s;
-  EXPECT_TRUE(HasSfxStub(s.t.form));
+  EXPECT_TRUE(HasSfxStub(s.t.form.Jobs()));
   ASSERT_TRUE(s.Build());
   EXPECT_EQ(ReadBytes(s.dir / "report.doc.exe"), (Bytes{4, 3, 2, 1, 80, 75, 3, 4, 9, 9}));
   EXPECT_EQ(fs::status(s.dir / "report.doc.exe").permissions(), fs::perms(0755));
@@ -71,7 +71,7 @@ TEST(SelfExtractor, Names) {
 TEST(SelfExtractor, WithoutTheStubNothingIsMade) {
   Scene s;
   fs::remove(s.sysdir / "sfx.dll");
-  EXPECT_FALSE(HasSfxStub(s.t.form));
+  EXPECT_FALSE(HasSfxStub(s.t.form.Jobs()));
   EXPECT_FALSE(s.Build());
   EXPECT_EQ(s.t.host.Texts(), std::vector<std::string>{"I'm sorry, but I can't find that file"});
   EXPECT_EQ(testing::Names(s.dir.str()), std::vector<std::string>{"report.doc"});
@@ -131,13 +131,13 @@ TEST(SelfExtractor, AStaleOneOfOursIsRemovedAnythingElseStays) {
   };
   for (const auto& [bytes, removed] : cases) {
     WriteBytes(s.dir / "setup.exe", bytes);
-    DeleteStaleSelfExtractor(s.t.form, s.dir / "setup.exe");
+    DeleteStaleSelfExtractor(s.t.form.Jobs(), s.dir / "setup.exe");
     EXPECT_EQ(!fs::exists(s.dir / "setup.exe"), removed) << int(bytes[0]);
   }
   // Without the stub nothing can be told for ours.
   fs::remove(s.sysdir / "sfx.dll");
   WriteBytes(s.dir / "setup.exe", {4, 3, 2, 1, 80, 75, 3, 4});
-  DeleteStaleSelfExtractor(s.t.form, s.dir / "setup.exe");
+  DeleteStaleSelfExtractor(s.t.form.Jobs(), s.dir / "setup.exe");
   EXPECT_TRUE(fs::exists(s.dir / "setup.exe"));
   EXPECT_TRUE(s.t.host.boxes.empty());
 }

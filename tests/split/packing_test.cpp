@@ -70,14 +70,14 @@ TEST(PackAndCut, ThePiecesAreThoseOfTheWholeArchiveCut) {
     TestForm t;
     t.form.PieceSize = c.pieceSize;
     Packing packing;
-    ASSERT_TRUE(
-        PackAndCut(t.form, files, dir / "streamed/set_kel", dir / "streamed", packing, true));
+    ASSERT_TRUE(PackAndCut(t.form.Jobs(), files, t.form.PieceSize, dir / "streamed/set_kel",
+                           dir / "streamed", packing, true));
     EXPECT_EQ(packing.added, static_cast<int32_t>(files.size()));
 
     // The two-step route: the whole archive from the same engine call, cut.
-    const Packing whole = PackFiles(t.form, files, dir / "set_kel", false);
+    const Packing whole = PackFiles(t.form.Jobs(), files, dir / "set_kel", false);
     ASSERT_EQ(whole.added, static_cast<int32_t>(files.size()));
-    ASSERT_TRUE(SplitFiles(t.form, dir / "set_kel", c.pieceSize, dir / "cut", false));
+    ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "set_kel", c.pieceSize, dir / "cut", false));
 
     const auto names = Names(dir / "cut");
     ASSERT_GT(names.size(), 2u);
@@ -103,7 +103,8 @@ TEST(PackAndCut, AFullDiskIsToldAndLeavesNothing) {
     t.form.PieceSize = 100000;
     const auto left = std::make_shared<int64_t>(budget);
     Packing packing;
-    EXPECT_FALSE(PackAndCut(t.form, files, dir / "out/a_kel", dir / "out", packing, true,
+    EXPECT_FALSE(PackAndCut(t.form.Jobs(), files, t.form.PieceSize, dir / "out/a_kel", dir / "out",
+                            packing, true,
                             [left] { return std::make_unique<FailingOutputFile>(left); }));
     EXPECT_EQ(packing.writeError, ENOSPC);
     EXPECT_EQ(t.host.systemErrors,

@@ -51,7 +51,7 @@ TEST(PieceSize, SplitTurnsTheCustomTextIntoBytes) {
                      : std::vector<std::string>{});
     EXPECT_EQ(t.form.Txt999, c.shownText);
     EXPECT_EQ(t.form.lblsize, c.unit);
-    EXPECT_EQ(t.form.FrmOpcTop, FormState::kFraMainTop);  // the options show over the main frame
+    EXPECT_TRUE(t.form.OptionsShown);  // the options show over the main frame
   }
 }
 
@@ -108,7 +108,7 @@ TEST(SplitOptions, SeveralFilesAndPackExpandTheWindow) {
   TestForm t("esp", sysdir.str());
   cortavarios_Click(t.form);
   EXPECT_FALSE(t.form.FrmOpcEnabled);
-  EXPECT_EQ(t.form.WindowHeight, FormState::kExpandedHeight);
+  EXPECT_TRUE(t.form.WorkListShown);
   EXPECT_TRUE(t.form.CheckPack.checked && !t.form.CheckPack.enabled);
   EXPECT_EQ(t.form.JobMode, "cortar");
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -64,13 +65,13 @@ TEST(ListJob, RefusalsEndTheJobAndResetTheWindow) {
     TestForm t("ing");
     for (int i = 0; i < c.items; ++i) t.form.Lista1.push_back(dir / std::to_string(i));
     t.form.JobMode = c.mode;
-    t.form.WindowHeight = FormState::kExpandedHeight;
+    t.form.WorkListShown = true;
     t.host.inputs = {std::string()};
     EXPECT_FALSE(cortar_dos_Click(t.form));
     EXPECT_EQ(t.host.Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(t.host.boxes[0].style, DecodeBoxStyle(vbCritical));
     EXPECT_TRUE(t.form.Lista1.empty());
-    EXPECT_EQ(t.form.WindowHeight, FormState::kCompactHeight);
+    EXPECT_FALSE(t.form.WorkListShown);
     EXPECT_TRUE(t.form.FraMasEnabled);
   }
 }
@@ -185,6 +186,47 @@ TEST(ListJob, FilesThatCannotBePackedAreToldAndTheRestIsCut) {
   EXPECT_EQ(zip.GetEntry(2).Filename, "c");
 }
 
+// The job runs from its request alone; its outcome names the archive, the
+// files packed, and every file left out in the order the user was told them:
+// the gathering's first, then the packing's.
+TEST(ListJob, TheOutcomeSaysWhatWasPackedAndWhatWasLeftOut) {
+  TempFolder dir;
+  WriteRandom(dir / "a", 3000);
+  WriteRandom(dir / "c", 3000);
+  TestForm t("ing");
+  t.host.inputs = {std::string("bundle")};
+  ListJobRequest request;
+  request.files = {dir / "a", dir / "gone", dir / "c"};
+  request.leftOut = {{dir / "locked", EACCES}};
+  request.packOnly = true;
+  request.nextToSource = true;
+  const ListJobOutcome outcome = RunListJob(t.form.Jobs(), request);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.archive, dir / "bundle.zip");
+  EXPECT_EQ(outcome.packed, 2);
+  std::vector<std::string> leftOut;
+  for (const LeftOut& file : outcome.leftOut) leftOut.push_back(file.path);
+  EXPECT_EQ(leftOut, (std::vector<std::string>{dir / "locked", dir / "gone"}));
+  EXPECT_EQ(t.host.Texts().back(),
+            "2 file(s) were left out. The first one:\r\n" + dir / "locked" + ": Permission denied");
+  EXPECT_TRUE(t.host.folders.empty());  // next to the files: no folder asked for
+}
+
+TEST(FolderJob, TheOutcomeNamesWhereThePiecesWent) {
+  TempFolder dir;
+  fs::create_directories(dir / "photos");
+  fs::create_directories(dir / "out");
+  WriteRandom(dir / "photos/a.jpg", 6000);
+  TestForm t("ing");
+  t.host.folders = {dir / "out"};
+  const FolderJobOutcome outcome =
+      RunFolderJob(t.form.Jobs(), {dir / "photos", {dir / "photos/a.jpg"}, {}, 4096});
+  EXPECT_TRUE(outcome.done);
+  EXPECT_EQ(outcome.destination, dir / "out");
+  EXPECT_TRUE(outcome.leftOut.empty());
+  EXPECT_TRUE(fs::exists(dir / "out/photos_kel.001"));
+}
+
 // The self-extracting pack goes through a working archive of its own: a
 // user's NAME.zip is neither added to nor removed.
 TEST(ListJob, TheSelfExtractorLeavesAUsersZipAlone) {
@@ -279,7 +321,7 @@ TEST(FolderJob, NamesItsSetAfterTheFolder) {
   EXPECT_FALSE(t.form.CheckDest.checked);
   EXPECT_TRUE(t.form.Lista1.empty());
   EXPECT_TRUE(t.form.FrmOpcEnabled);
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+  EXPECT_FALSE(t.form.OptionsShown);
 }
 
 TEST(FolderJob, QuestionsAskAgainOnNoAndEndOnYes) {
@@ -403,7 +445,7 @@ TEST(SelfExtractor, ALargeArchiveLetsTheWindowAnswerWhileItIsCopied) {
   testing::MemorySettings settings;
   vorpazip::ZipUnzip zip;
   Form1 form(host, settings, zip, dir.str() + "/");
-  ASSERT_TRUE(BuildSelfExtractor(form, archive, archive, 1, 0));
+  ASSERT_TRUE(BuildSelfExtractor(form.Jobs(), archive, archive, 1, 0));
   EXPECT_EQ(fs::file_size(dir / "big.exe"), (uintmax_t{130} << 20) + 4);
   EXPECT_GE(host.events, 130 / 64);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/titles.h"
 #include "pieces/side_file.h"
 #include "split/corta_one.h"
 #include "split/split_files.h"
@@ -65,7 +66,7 @@ TEST(SplitFiles, CutsExactPiecesAndSideFile) {
     const auto source = Pattern(c.length, static_cast<uint32_t>(c.length));
     WriteBytes(dir / "report.doc", source);
     fs::create_directory(dir / "out");
-    ASSERT_TRUE(SplitFiles(t.form, dir / "report.doc", c.pieceSize, dir / "out", false));
+    ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "report.doc", c.pieceSize, dir / "out", false));
     ExpectExactSet(dir / "out", "report.doc", source, c.pieceSize);
     EXPECT_EQ(Names(dir / "out").size(), c.pieces + 1);  // no temporary file left
     EXPECT_TRUE(t.host.boxes.empty());
@@ -77,7 +78,7 @@ TEST(SplitFiles, OneBytePieceHasChecksumZero) {
   TempFolder dir;
   TestForm t;
   WriteBytes(dir / "f", {1, 2, 3, 4, 5, 6, 7});
-  ASSERT_TRUE(SplitFiles(t.form, dir / "f", 6, dir.str() + "/", false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "f", 6, dir.str() + "/", false));
   const SideFileResult side = ReadSideFile(dir / "f.crc");
   ASSERT_TRUE(side.ok);
   EXPECT_EQ(side.file.lastPiece, 1);
@@ -88,7 +89,7 @@ TEST(SplitFiles, FileNotLargerThanThePieceIsRefused) {
   TempFolder dir;
   TestForm t("ing");
   WriteBytes(dir / "f", Pattern(100));
-  EXPECT_FALSE(SplitFiles(t.form, dir / "f", 100, dir.str(), false));
+  EXPECT_FALSE(SplitFiles(t.form.Jobs(), dir / "f", 100, dir.str(), false));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text, "Are you kidding me?, The file is too small !");
   EXPECT_EQ(t.host.boxes[0].title, " Wrong size");
@@ -100,7 +101,7 @@ TEST(SplitFiles, SmallPackedArchiveBecomesAZip) {
   TempFolder dir;
   TestForm t("ing");
   WriteBytes(dir / "report.doc_kel", Pattern(50));
-  EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
+  EXPECT_TRUE(SplitFiles(t.form.Jobs(), dir / "report.doc_kel", 100, dir.str(), true));
   EXPECT_EQ(Names(dir.str()), std::vector<std::string>{"report.doc.zip"});
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
@@ -142,7 +143,7 @@ TEST(SplitFiles, SmallPackedArchiveNeverSilentlyReplacesAFile) {
     }
     WriteBytes(dir / "report.doc_kel", Pattern(50));
     t.host.answers = {c.answers.begin(), c.answers.end()};
-    EXPECT_TRUE(SplitFiles(t.form, dir / "report.doc_kel", 100, dir.str(), true));
+    EXPECT_TRUE(SplitFiles(t.form.Jobs(), dir / "report.doc_kel", 100, dir.str(), true));
     EXPECT_EQ(ReadBytes(dir / c.kept), Pattern(50));
     for (const std::string& name : c.taken) {
       if (name != c.kept && name.back() != '/') {
@@ -168,7 +169,7 @@ TEST(SplitFiles, ReadOnlySourceStillSplits) {
   WriteBytes(dir / "ro", source);
   fs::permissions(dir / "ro", fs::perms::owner_read);
   fs::create_directory(dir / "out");
-  ASSERT_TRUE(SplitFiles(t.form, dir / "ro", 2000, dir / "out", false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "ro", 2000, dir / "out", false));
   ExpectExactSet(dir / "out", "ro", source, 2000);
 }
 
@@ -180,7 +181,7 @@ TEST(SplitFiles, FailureLeavesNoSetUnderTheFinalNames) {
     WriteBytes(dir / "f", Pattern(5000));
     fs::create_directory(dir / "out");
     auto left = std::make_shared<int64_t>(budget);
-    const bool ok = SplitFiles(t.form, dir / "f", 1000, dir / "out", false,
+    const bool ok = SplitFiles(t.form.Jobs(), dir / "f", 1000, dir / "out", false,
                                [&] { return std::make_unique<testing::FailingOutputFile>(left); });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(Names(dir / "out").empty());
@@ -196,7 +197,7 @@ TEST(SplitFiles, UnwritableFolderTellsTheReason) {
   WriteBytes(dir / "f", Pattern(50));
   fs::create_directory(dir / "ro");
   fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(SplitFiles(t.form, dir / "f", 10, dir / "ro", false));
+  EXPECT_FALSE(SplitFiles(t.form.Jobs(), dir / "f", 10, dir / "ro", false));
   ASSERT_EQ(t.host.systemErrors.size(), 1u);
   EXPECT_NE(t.host.systemErrors[0].find("Permission denied"), std::string::npos);
 }
@@ -210,10 +211,10 @@ TEST(SplitFiles, SecondCutRemovesTheEarlierPiecesAboveItsLast) {
   const auto source = Pattern(10000);
   WriteBytes(dir / "arc.zip", source);
   fs::create_directory(dir / "out");
-  ASSERT_TRUE(SplitFiles(t.form, dir / "arc.zip", 1000, dir / "out", false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "arc.zip", 1000, dir / "out", false));
   WriteText(dir / "out/arc.zip.011", "after a gap");
   WriteText(dir / "out/other.zip.005", "another name");
-  ASSERT_TRUE(SplitFiles(t.form, dir / "arc.zip", 4000, dir / "out", false));
+  ASSERT_TRUE(SplitFiles(t.form.Jobs(), dir / "arc.zip", 4000, dir / "out", false));
   ExpectExactSet(dir / "out", "arc.zip", source, 4000);
   EXPECT_EQ(Names(dir / "out"),
             (std::vector<std::string>{"arc.zip.000", "arc.zip.001", "arc.zip.002", "arc.zip.011",
@@ -225,20 +226,21 @@ TEST(CortaONE, SecondSplitInLargerPiecesLeavesNoStalePieces) {
   TestForm t("ing");
   const auto source = Pattern(10000);
   WriteBytes(dir / "data.bin", source);
-  t.form.CheckDest.checked = true;
-  t.form.PieceSize = 1000;
   t.host.files = {dir / "data.bin"};
-  std::string path;
-  ASSERT_TRUE(CortaONE(t.form, path));
+  const SplitOneOutcome first = CortaONE(t.form.Jobs(), {{}, 1000, false, true});
+  EXPECT_TRUE(first.done);
+  EXPECT_EQ(first.file, dir / "data.bin");
+  EXPECT_EQ(first.folder, dir.str() + "/");
+  t.form.CheckDest.checked = true;
   t.form.PieceSize = 4000;
   t.host.files = {dir / "data.bin"};
-  ASSERT_TRUE(CortaONE(t.form, path));
+  ASSERT_TRUE(Cortauno_Click(t.form));
   ExpectExactSet(dir.str(), "data.bin", source, 4000);
   EXPECT_EQ(Names(dir.str()).size(), 5u);  // source, three pieces, side file
   EXPECT_EQ(t.host.boxes.back().text, "The file  " + dir / "data.bin" + "  was processed  !");
   EXPECT_EQ(t.host.boxes.back().title, " Kel Pro");
   EXPECT_TRUE(t.form.FrmOpcEnabled);
-  EXPECT_EQ(t.form.FrmOpcTop, FormState::kParkedOptionsTop);
+  EXPECT_FALSE(t.form.OptionsShown);
 }
 
 TEST(CortaONE, RefusalsShowTheirMessages) {
@@ -259,8 +261,7 @@ TEST(CortaONE, RefusalsShowTheirMessages) {
     TestForm t("ing");
     t.form.PieceSize = 100;
     t.host.files = {c.chosen};
-    std::string path;
-    EXPECT_FALSE(CortaONE(t.form, path));
+    EXPECT_FALSE(Cortauno_Click(t.form));
     EXPECT_EQ(t.host.Texts(), c.texts);
     EXPECT_TRUE(t.form.FrmOpcEnabled);
   }
@@ -268,18 +269,17 @@ TEST(CortaONE, RefusalsShowTheirMessages) {
 }
 
 TEST(CortaONE, CommandLineSizeAnswersThatEndTheProgram) {
-  TempFolder dir;
-  WriteBytes(dir / "f", Pattern(10));
   for (const char* answer : {"", "abc", "0", "-3", "0.4", "2048", "1e10"}) {
     SCOPED_TRACE(answer);
     TestForm t;
     t.host.inputs = {std::string(answer)};
-    std::string path = dir / "f";
-    EXPECT_THROW(CortaONE(t.form, path), EndAtOnce);
+    EXPECT_EQ(AskPieceSize(t.form.Jobs(), kPlainTitle), std::nullopt);
   }
   TestForm cancelled;
-  std::string path = dir / "f";
-  EXPECT_THROW(CortaONE(cancelled.form, path), EndAtOnce);
+  EXPECT_EQ(AskPieceSize(cancelled.form.Jobs(), kPlainTitle), std::nullopt);
+  TestForm answered;
+  answered.host.inputs = {std::string("3")};
+  EXPECT_EQ(AskPieceSize(answered.form.Jobs(), kPlainTitle), 3 * 1048576);
 }
 
 TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
@@ -290,8 +290,7 @@ TEST(CortaONE, DestinationPromptGivenUpEndsQuietly) {
   t.host.files = {dir / "f"};
   t.host.folders = {std::nullopt};
   t.host.answers = {BoxAnswer::Yes};
-  std::string path;
-  EXPECT_FALSE(CortaONE(t.form, path));
+  EXPECT_FALSE(Cortauno_Click(t.form));
   ASSERT_EQ(t.host.boxes.size(), 1u);
   EXPECT_EQ(t.host.boxes[0].text,
             "No selecciono una carpeta ! \r\n\r\n\xC2\xBF"
@@ -308,10 +307,7 @@ TEST(CortaONE, UnansweredOverwriteKeepsTheUsersArchive) {
   WriteBytes(dir / "report.doc", Bytes(2 << 20, 'a'));  // packs far below 1 MB
   WriteText(dir / "report.doc.zip", "the user's archive");
   TestForm t("ing");
-  t.form.CheckDest.checked = true;
-  t.host.inputs = {std::string("1")};
-  std::string path = dir / "report.doc";
-  CortaONE(t.form, path);
+  CortaONE(t.form.Jobs(), {dir / "report.doc", 1048576, true, true});
   for (const std::string& name : Names(dir.str())) {
     EXPECT_EQ(name.find("_kel"), std::string::npos) << name;
   }

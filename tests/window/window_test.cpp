@@ -266,6 +266,18 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignedPlaces) {
   EXPECT_EQ(window->pos(), CentredAt(2985));
 }
 
+// The centring moved into the window with its twips: a minimised window keeps
+// its place whatever its height becomes.
+TEST_F(WindowTest, AMinimisedWindowIsNotCentredAgain) {
+  const QPoint aside = window->pos() + QPoint(40, 30);
+  window->move(aside);
+  form.WindowMinimised = true;
+  form.WorkListShown = true;
+  window->Mirror();
+  EXPECT_EQ(window->height(), 397);
+  EXPECT_EQ(window->pos(), aside);
+}
+
 TEST_F(WindowTest, ClicksMoveThroughTheStates) {
   Click("cortar");
   EXPECT_EQ(Geometry("Frm_opc").topLeft(), Geometry("Fra_main").topLeft());
@@ -430,7 +442,7 @@ TEST_F(WindowTest, QuestionsAndChoosersSpeakThePickedLanguageAndEscapeLeaves) {
     });
     // Reached only when Escape answered No and the chooser came back.
     script.Then(DialogScript::Choose(dir.str(), true));
-    EXPECT_EQ(form.qdir(), "");
+    EXPECT_EQ(qdir(form.Jobs()), "");
     EXPECT_EQ(question, QString::fromUtf8(c.question));
     EXPECT_EQ(chooser, QString::fromUtf8(c.chooser));
   }
@@ -519,7 +531,7 @@ TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent)
   EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
   EXPECT_EQ(bar->text(QAccessible::Name), QString("Progress"));
   double percent = 42;
-  form.DrawPercent(percent);
+  form.Jobs().DrawPercent(percent);
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
   EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
@@ -528,7 +540,7 @@ TEST_F(WindowTest, AScreenReaderHearsEachControlsRoleNameStateAndTheBarsPercent)
 
 TEST_F(WindowTest, ProgressAbove100ShowsFull) {
   double percent = 150;
-  form.DrawPercent(percent);
+  form.Jobs().DrawPercent(percent);
   EXPECT_EQ(percent, 100);
   EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 100);
 }
@@ -655,7 +667,7 @@ TEST_F(WindowTest, CloseDuringAJobSaysItWaitsForTheEndAndTheBarComesBackToRest) 
         window->windowTitle().endsWith(QString::fromUtf8("se cerrará al terminar el trabajo"));
     // Whatever the bar showed when the job ended, it is back at rest after.
     double full = 100;
-    form.DrawPercent(full);
+    form.Jobs().DrawPercent(full);
     qobject_cast<QFileDialog*>(dialog)->reject();
   });
   Click("cortar");
