@@ -11,6 +11,7 @@
 #include "platform/files/file_descriptor.h"
 #include "platform/zipit/member_spool.h"
 #include "platform/zipit/positioned_io.h"
+#include "platform/zipit/zip_crc32.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -29,6 +30,7 @@ struct Source {
   uint64_t position = 0;
   std::vector<unsigned char> ahead;
   size_t aheadAt = 0;
+  uint32_t crc = 0;  // of the stored bytes read so far from the file
   zip_error_t error{};
 
   zip_int64_t Fail(int code) {
@@ -42,7 +44,10 @@ struct Source {
     aheadAt = 0;
     if (member.inSpool) return spool.ReadAt(member.offset + position, ahead.data(), ahead.size());
     // A file that shrank since AddFile fails here.
-    return ReadAllAt(fd.get(), ahead.data(), ahead.size(), position);
+    if (!ReadAllAt(fd.get(), ahead.data(), ahead.size(), position)) return false;
+    // Summed while the block is still in the cache, on its way to libzip.
+    crc = ZipCrc32(crc, ahead.data(), ahead.size());
+    return true;
   }
 
   zip_int64_t Read(void* data, zip_uint64_t length) {
@@ -56,18 +61,25 @@ struct Source {
     return static_cast<zip_int64_t>(n);
   }
 
+  // libzip sums every member it is told is stored, at zlib's pace, though
+  // the sum is taken here already; data it is told is compressed it copies
+  // as it is. So stored data is declared deflated until its last byte has
+  // been read: libzip writes the member's local header again after the data,
+  // and the central directory, from the answer it gets then, which declares
+  // the data stored with its CRC-32.
   void Stat(zip_stat_t* st) const {
     zip_stat_init(st);
     st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME |
                 ZIP_STAT_ENCRYPTION_METHOD;
     st->size = member.size;
     st->comp_size = member.compressedSize;
-    st->comp_method = member.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    const bool read = position == member.compressedSize;
+    st->comp_method = member.stored && read ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
     st->encryption_method = ZIP_EM_NONE;
     st->mtime = modified;
-    if (member.inSpool) {
+    if (member.inSpool || (member.stored && read)) {
       st->valid |= ZIP_STAT_CRC;
-      st->crc = member.crc;
+      st->crc = member.inSpool ? member.crc : crc;
     }
   }
 };
@@ -79,6 +91,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
       source->position = 0;
       source->ahead.clear();
       source->aheadAt = 0;
+      source->crc = 0;
       if (!source->member.inSpool) {
         source->fd = FileDescriptor(::open(source->file.c_str(), O_RDONLY | O_CLOEXEC));
         if (!source->fd.valid()) return source->Fail(ZIP_ER_OPEN);
@@ -114,7 +127,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
 zip_source_t* MemberSource(zip_t* zip, const PackedMember& member, MemberSpool& spool,
                            const std::string& file, time_t modified,
                            const CopyProgressFn& progress) {
-  auto* state = new Source{member, spool, file, modified, progress, {}, 0, {}, 0, {}};
+  auto* state = new Source{member, spool, file, modified, progress, {}, 0, {}, 0, 0, {}};
   zip_error_init(&state->error);
   zip_source_t* source = zip_source_function(zip, Callback, state);
   if (source == nullptr) delete state;
