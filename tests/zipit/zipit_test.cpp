@@ -187,6 +187,19 @@ TEST_F(ZipitEngine, AKillDuringAPackLeavesNoArchiveUnderTheFinalName) {
   KillDuringPack(Path("work.zip"), Path("in/noise.bin"), 0);  // a working archive, not flushed
 }
 
+// A stored file is read again, ahead of libzip, when the archive is written:
+// one that shrank since it was added fails the flush, which writes nothing.
+TEST_F(ZipitEngine, AStoredFileThatShrankBeforeTheFlushFailsIt) {
+  Shell("mkdir -p in && head -c 3000000 /dev/urandom > in/noise.bin");
+  ASSERT_EQ(Add("in/noise.bin"), kYes);
+  std::filesystem::resize_file(Path("in/noise.bin"), 1500000);
+  EXPECT_EQ(FlushArchive(), 0);
+  int32_t systemError = 0;
+  EXPECT_EQ(LastFailure(&systemError), kZipitSystemError);
+  EXPECT_EQ(systemError, EIO);
+  EXPECT_FALSE(Exists("t.zip"));
+}
+
 TEST_F(ZipitEngine, ABatchIsWrittenWholeAtTheFlushAndNotBefore) {
   for (int i = 0; i < 20; ++i) Write("in/f" + std::to_string(i), std::string(100, 'x'));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Add("in/f" + std::to_string(i)), kYes);
