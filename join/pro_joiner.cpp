@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/progress_step.h"
@@ -92,8 +93,9 @@ bool LoadChecksums(Form1& form, const std::string& sideFile, int last, PieceChec
 // Sums every piece and names each one that differs from the side file, before
 // the user is asked anything: a damaged set is told as damaged even to a user
 // who would have cancelled the destination question. Each piece's state is
-// kept as it was summed, so that a later read can tell a piece changed since.
-bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceCheck& check,
+// kept as it was summed, so that a later read can tell a piece changed since,
+// and a later copy can tell a piece that needs no second read.
+bool VerifyPieces(Form1& form, const std::string& stem, int last, PieceCheck& check,
                   std::vector<zipformat::ArchivePiece>& pieces) {
   BusyGuard busy(form.host);
   std::vector<int> bad;
@@ -112,8 +114,10 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
       form.host.ReportSystemError(piece, sum.error);
       return false;
     }
-    pieces.push_back({piece, sum.state});
-    if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
+    pieces.push_back({piece, sum.stamp.state});
+    const bool right = sum.value == check.expected[static_cast<size_t>(k)];
+    check.stamps.push_back(right ? std::optional(sum.stamp) : std::nullopt);
+    if (!right) bad.push_back(k);
     form.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
   }
   form.ShowPercent(100);
@@ -244,8 +248,8 @@ bool PegarVorpaPro(Form1& form, const std::string& path) {
   }
 
   BusyGuard busy(host);
-  // The copy sums the pieces again: one that changed since it was verified
-  // fails the join rather than slipping into the joined file.
+  // A piece that changed since it was verified is summed again by the copy,
+  // and fails the join rather than slipping into the joined file.
   if (!pegafiles(form, target, last, stem, verify ? &check : nullptr)) {
     TellBadPieces(form, check.bad);
     return Refuse(form);
