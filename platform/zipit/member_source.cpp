@@ -5,13 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <optional>
+#include <future>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/files/file_descriptor.h"
@@ -26,7 +22,8 @@ namespace {
 // from the spool or the file a buffer at a time.
 constexpr size_t kReadAhead = 1 << 20;
 
-// A block of a member's own file.
+// A block of a member's own file, read and summed on another thread while
+// libzip copies the block before it.
 struct FileBlock {
   std::vector<unsigned char> bytes;
   uint32_t crc = 0;  // of the member's bytes up to the block's end
@@ -38,93 +35,17 @@ int ReadError() {
   return errno != 0 ? errno : EIO;
 }
 
-// Reads a member's file in order on a thread of its own, a block ahead of the
-// one libzip copies, and sums each block while it is in the cache. Without a
-// thread to be had, each block is read when it is asked for.
-class ReadAhead {
- public:
-  ReadAhead(int fd, uint64_t size) : fd_(fd), size_(size) {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-    }
-  }
-  ~ReadAhead() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-
-  // The next block; used: the block handed out before, whose buffer is read
-  // into again.
-  FileBlock Next(std::vector<unsigned char> used) {
-    if (!thread_.joinable()) return Read(std::move(used));
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ready_ || finished_; });
-    if (!ready_) return {{}, 0, EIO};  // asked past the end or after a failure
-    FileBlock block = std::move(*ready_);
-    ready_.reset();
-    spare_ = std::move(used);
-    lock.unlock();
-    changed_.notify_all();
+FileBlock ReadBlock(int fd, uint64_t at, size_t length, uint32_t crc,
+                    std::vector<unsigned char> buffer) {
+  FileBlock block{std::move(buffer), crc, 0};
+  block.bytes.resize(length);
+  if (!ReadAllAt(fd, block.bytes.data(), length, at)) {
+    block.error = ReadError();
     return block;
   }
-
- private:
-  FileBlock Read(std::vector<unsigned char> buffer) {
-    const auto length = static_cast<size_t>(std::min<uint64_t>(kReadAhead, size_ - at_));
-    FileBlock block{std::move(buffer), crc_, 0};
-    block.bytes.resize(length);
-    if (!ReadAllAt(fd_, block.bytes.data(), length, at_)) {
-      block.error = ReadError();
-      return block;
-    }
-    block.crc = crc_ = ZipCrc32(crc_, block.bytes.data(), length);
-    at_ += length;
-    return block;
-  }
-
-  void Run() {
-    bool failed = false;
-    while (!failed && at_ < size_) {
-      std::vector<unsigned char> buffer;
-      {
-        const std::lock_guard lock(mutex_);
-        buffer = std::move(spare_);
-      }
-      FileBlock block = Read(std::move(buffer));
-      failed = block.error != 0;
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || !ready_; });
-      if (stopping_) return;
-      ready_ = std::move(block);
-      lock.unlock();
-      changed_.notify_all();
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    changed_.notify_all();
-  }
-
-  const int fd_;
-  const uint64_t size_;
-  uint64_t at_ = 0;   // the reading side's own: where the next block starts
-  uint32_t crc_ = 0;  // and the sum of the bytes before it
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<FileBlock> ready_;    // read, not yet handed out
-  std::vector<unsigned char> spare_;  // a buffer handed back, for the next read
-  bool stopping_ = false;
-  bool finished_ = false;  // the thread reads no more
-  std::thread thread_;
-};
+  block.crc = ZipCrc32(crc, block.bytes.data(), length);
+  return block;
+}
 
 struct Source {
   PackedMember member;
@@ -136,13 +57,27 @@ struct Source {
   uint64_t position = 0;
   std::vector<unsigned char> ahead;
   size_t aheadAt = 0;
-  uint32_t crc = 0;                   // of the stored bytes read so far from the file
-  std::unique_ptr<ReadAhead> reader;  // of the member's own file
+  uint32_t crc = 0;             // of the stored bytes read so far from the file
+  std::future<FileBlock> next;  // the file's block after ahead
   zip_error_t error{};
 
   zip_int64_t Fail(int code, int systemError) {
     zip_error_set(&error, code, systemError);
     return -1;
+  }
+
+  void ReadNext(uint64_t at, std::vector<unsigned char> buffer) {
+    const size_t length =
+        static_cast<size_t>(std::min<uint64_t>(kReadAhead, member.compressedSize - at));
+    try {
+      next =
+          std::async(std::launch::async, ReadBlock, fd.get(), at, length, crc, std::move(buffer));
+    } catch (const std::system_error&) {
+      // No thread to be had: the block is read when it is asked for, into a
+      // new buffer (the one passed may be gone with the failed start).
+      next = std::async(std::launch::deferred, ReadBlock, fd.get(), at, length, crc,
+                        std::vector<unsigned char>());
+    }
   }
 
   // 0, or the errno value of the failed read.
@@ -153,12 +88,14 @@ struct Source {
       ahead.resize(static_cast<size_t>(std::min<uint64_t>(kReadAhead, left)));
       return spool.ReadAt(member.offset + position, ahead.data(), ahead.size()) ? 0 : ReadError();
     }
-    if (!reader) reader = std::make_unique<ReadAhead>(fd.get(), member.compressedSize);
-    FileBlock block = reader->Next(std::move(ahead));
+    if (!next.valid()) ReadNext(position, {});
+    FileBlock block = next.get();
     // A file that shrank since AddFile fails here.
     if (block.error != 0) return block.error;
-    ahead = std::move(block.bytes);
+    ahead.swap(block.bytes);
     crc = block.crc;
+    const uint64_t end = position + ahead.size();
+    if (end < member.compressedSize) ReadNext(end, std::move(block.bytes));
     return 0;
   }
 
@@ -202,7 +139,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
   auto* source = static_cast<Source*>(state);
   switch (command) {
     case ZIP_SOURCE_OPEN:
-      source->reader.reset();
+      source->next = {};
       source->position = 0;
       source->ahead.clear();
       source->aheadAt = 0;
@@ -216,7 +153,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_READ:
       return source->Read(data, length);
     case ZIP_SOURCE_CLOSE:
-      source->reader.reset();  // the read ahead ends before its file closes
+      source->next = {};  // the read ahead ends before its file closes
       source->fd.Close();
       // A finished member keeps no buffer while the others are copied.
       std::vector<unsigned char>().swap(source->ahead);
