@@ -19,7 +19,8 @@ TEST(ZipCrc32, AgreesWithZlibAtEveryLengthAndAlignment) {
   std::mt19937 random(20);
   std::vector<uint8_t> bytes(70000);
   for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
-  const size_t lengths[] = {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 1000, 65536 + 13};
+  const size_t lengths[] = {0,   1,   15,  16,  17,  63,  64,  65,  79,  80,   127,
+                            128, 129, 255, 256, 257, 271, 272, 511, 512, 1000, 65536 + 13};
   for (const size_t length : lengths) {
     for (size_t offset = 0; offset < 16; ++offset) {
       const uint8_t* data = bytes.data() + offset;
