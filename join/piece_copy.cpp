@@ -70,6 +70,25 @@ JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
   int64_t done = 0;
   int64_t shown = 0;
 
+  // After count more bytes of the joined file: the disk is kept busy on them.
+  const auto wrote = [&](int64_t count) {
+    outputLength += count;
+    if (outputLength - writtenBack >= kWriteBackEvery) {
+      out.StartWriteBack();
+      writtenBack = outputLength;
+      out.WaitForWriteBack(outputLength - kWriteBackLead);
+    }
+  };
+  // After count more bytes of the pieces: the bar moves, and the window
+  // answers, within a piece of any size.
+  const auto moved = [&](int64_t count) {
+    done += count;
+    if (done - shown >= kProgressStep) {
+      progress.Show(done);
+      shown = done;
+    }
+  };
+
   for (size_t index = 0; index < pieces.size(); ++index) {
     const PieceSource& piece = pieces[index];
     host.DoEvents();
@@ -84,20 +103,39 @@ JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
     // cannot vouch for it between the two goes through memory.
     const std::optional<ChangeStamp> stamp = StampOfOpenFile(in.Descriptor());
     const bool inKernel = stamp && stamp->trusted;
+    // A piece the check read and found right, and untouched since, is not
+    // read again: the kernel copies it, and its stamp stands for its sum.
+    const bool vouched = inKernel && check && index < check->stamps.size() &&
+                         check->stamps[index] && check->stamps[index]->trusted &&
+                         *check->stamps[index] == *stamp;
     PieceChecksum sum;
     int64_t position = 0;
-    for (;;) {
-      const int64_t n = in.Read(buffer.get(), kBlockSize);
+    if (vouched) {
+      position = std::clamp<int64_t>(piece.dataOffset, 0, stamp->state.size);
+      moved(position);
+      // Once the join has failed, the piece is known right without a copy.
+      while (writing && position < stamp->state.size) {
+        const auto want =
+            static_cast<size_t>(std::min<int64_t>(kBlockSize, stamp->state.size - position));
+        const int64_t n = copier.KernelCopy(in, position, want, out);
+        if (n <= 0) break;  // the rest goes through memory
+        position += n;
+        wrote(n);
+        moved(n);
+      }
+      if (!writing) moved(stamp->state.size - position);
+    }
+    while (writing || !vouched) {
+      const int64_t n = in.ReadAt(static_cast<uint64_t>(position), buffer.get(), kBlockSize);
       if (n < 0) {
         host.ReportSystemError(piece.path, in.ErrorText());
         return JoinOutcome::Failed;
       }
       if (n == 0) break;
-      if (check) sum.Add(buffer.get(), static_cast<size_t>(n));
+      if (check && !vouched) sum.Add(buffer.get(), static_cast<size_t>(n));
       const int64_t skip = std::clamp<int64_t>(piece.dataOffset - position, 0, n);
       const int64_t at = position + skip;
       position += n;
-      done += n;
       if (writing && skip != n) {
         const uint8_t* bytes = buffer.get() + skip;
         const auto count = static_cast<size_t>(n - skip);
@@ -105,24 +143,15 @@ JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
           host.ReportSystemError(target, out.ErrorText());
           return JoinOutcome::Failed;
         }
-        outputLength += n - skip;
-        if (outputLength - writtenBack >= kWriteBackEvery) {
-          out.StartWriteBack();
-          writtenBack = outputLength;
-          out.WaitForWriteBack(outputLength - kWriteBackLead);
-        }
+        wrote(n - skip);
       }
-      // The bar moves, and the window answers, within a piece of any size.
-      if (done - shown >= kProgressStep) {
-        progress.Show(done);
-        shown = done;
-      }
+      moved(n);
     }
     // A piece written to during its copy may have given the joined file bytes
     // that its sum never saw: it counts as bad.
     const bool changed = inKernel && writing && stamp != StampOfOpenFile(in.Descriptor());
     if (check && index < check->expected.size() &&
-        (sum.Value() != check->expected[index] || changed)) {
+        ((!vouched && sum.Value() != check->expected[index]) || changed)) {
       check->bad.push_back(static_cast<int>(index));
       // The result can no longer be trusted; the remaining pieces are still
       // summed so that every bad one is named.

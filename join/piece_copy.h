@@ -7,10 +7,12 @@
 // target during the join is kept, and the join fails.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/job_context.h"
+#include "platform/files/file_state.h"
 #include "platform/files/posix_file.h"
 
 namespace vorpa {
@@ -24,9 +26,13 @@ struct PieceSource {
 
 // The checksums the pieces must have, one per piece in order. Each piece is
 // summed while it is copied, so a piece that changed after an earlier check
-// fails the copy instead of reaching the joined file.
+// fails the copy instead of reaching the joined file. A piece whose trusted
+// stamp from a check that found it right (stamps, by position) is unchanged
+// is copied by the kernel without a second read; its stamp, taken again after
+// the copy, stands for its sum.
 struct PieceCheck {
   std::vector<int32_t> expected;
+  std::vector<std::optional<ChangeStamp>> stamps;
   std::vector<int> bad;  // filled with the positions of the pieces that differ
 };
 

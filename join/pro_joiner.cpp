@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/progress_step.h"
@@ -92,9 +93,10 @@ bool LoadChecksums(const JobContext& jobs, const std::string& sideFile, int last
 // Sums every piece and names each one that differs from the side file, before
 // the user is asked anything: a damaged set is told as damaged even to a user
 // who would have cancelled the destination question. Each piece's state is
-// kept as it was summed, so that a later read can tell a piece changed since.
-bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last,
-                  const PieceCheck& check, std::vector<zipformat::ArchivePiece>& pieces) {
+// kept as it was summed, so that a later read can tell a piece changed since,
+// and a later copy can tell a piece that needs no second read.
+bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last, PieceCheck& check,
+                  std::vector<zipformat::ArchivePiece>& pieces) {
   BusyGuard busy(jobs.host);
   std::vector<int> bad;
   for (int k = 0; k <= last; ++k) {
@@ -112,8 +114,10 @@ bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last,
       jobs.host.ReportSystemError(piece, sum.error);
       return false;
     }
-    pieces.push_back({piece, sum.state});
-    if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
+    pieces.push_back({piece, sum.stamp.state});
+    const bool right = sum.value == check.expected[static_cast<size_t>(k)];
+    check.stamps.push_back(right ? std::optional(sum.stamp) : std::nullopt);
+    if (!right) bad.push_back(k);
     jobs.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
   }
   jobs.ShowPercent(100);
@@ -238,8 +242,8 @@ bool PegarVorpaPro(const JobContext& jobs, const JoinRequest& request) {
   }
 
   BusyGuard busy(host);
-  // The copy sums the pieces again: one that changed since it was verified
-  // fails the join rather than slipping into the joined file.
+  // A piece that changed since it was verified is summed again by the copy,
+  // and fails the join rather than slipping into the joined file.
   if (!pegafiles(jobs, target, last, stem, verify ? &check : nullptr)) {
     TellBadPieces(jobs, check.bad);
     return false;

@@ -154,8 +154,8 @@ ChecksumResult AdlerFromFile(const std::string& path,
                              const std::function<void(int64_t read)>& read) {
   InputFile in;
   if (!in.Open(path)) return {false, 0, in.ErrorText(), {}};
-  const auto state = in.State();
-  if (!state) return {false, 0, SystemErrorText(errno), {}};
+  const auto stamp = StampOfOpenFile(in.Descriptor());
+  if (!stamp) return {false, 0, SystemErrorText(errno), {}};
   in.AdviseSequential();
   constexpr size_t kBlock = 1 << 20;
   std::vector<uint8_t> buffer(kBlock);
@@ -169,7 +169,7 @@ ChecksumResult AdlerFromFile(const std::string& path,
     done += n;
     if (read) read(done);
   }
-  return {true, checksum.Value(), {}, *state};
+  return {true, checksum.Value(), {}, *stamp};
 }
 
 }  // namespace vorpa

@@ -64,8 +64,9 @@ struct ChecksumResult {
   int32_t value = 0;
   std::string error;  // the system's reason when !ok
   // The file summed, as it was before its bytes were read: a later read that
-  // finds it otherwise reads other bytes than the ones summed.
-  FileState state;
+  // finds it otherwise reads other bytes than the ones summed. A trusted
+  // stamp found again unchanged says that the file still holds those bytes.
+  ChangeStamp stamp;
 };
 
 // The checksum of the file at path; the file is opened read-only. read, when

@@ -25,10 +25,12 @@ class RangeCopier {
   // false once the kernel refused to copy between these files.
   bool InKernel() const { return inKernel_; }
 
- private:
-  // Bytes the kernel copied, or -1 when it copied none, for whatever reason.
+  // Has the kernel put up to count bytes of from at offset after what to
+  // holds, bytes the caller has not read: the bytes it copied, or -1 when it
+  // copied none, for whatever reason (the caller then reads them itself).
   int64_t KernelCopy(const InputFile& from, int64_t offset, size_t count, OutputFile& to);
 
+ private:
   bool inKernel_ = true;
 };
 

@@ -13,6 +13,7 @@
 
 #include "platform/zipit/member_spool.h"
 #include "platform/zipit/positioned_io.h"
+#include "platform/zipit/zip_crc32.h"
 
 namespace vorpa::zipit {
 namespace {
@@ -114,7 +115,7 @@ class BlockPipeline {
       }
       const unsigned char* block = job->input.data() + job->dictionaryLength;
       const size_t length = job->input.size() - job->dictionaryLength;
-      job->crc = static_cast<uint32_t>(crc32(0, block, static_cast<uInt>(length)));
+      job->crc = ZipCrc32(0, block, length);
       const bool ok = deflater.Block(job->input.data(), job->dictionaryLength, block, length,
                                      job->last, job->output);
       {
@@ -204,7 +205,7 @@ std::optional<PackedMember> PackFile(int fd, uint64_t size, int level, MemberSpo
   if (!ReadAllAt(fd, first.data(), first.size(), 0)) return std::nullopt;
   const bool last = firstLength == size;
   member.offset = spool.end();
-  member.crc = static_cast<uint32_t>(crc32(0, first.data(), static_cast<uInt>(first.size())));
+  member.crc = ZipCrc32(0, first.data(), first.size());
   // The first block is the sample: compressed here, it also decides.
   std::vector<unsigned char> out;
   if (level > 0 &&

@@ -17,7 +17,7 @@ constexpr uint64_t kWriteBackStep = 8 << 20;
 }  // namespace
 
 bool GatheredWrites::Write(const void* data, uint64_t length) {
-  const bool inBuffer = cursor_ >= bufferStart_ && cursor_ <= bufferStart_ + buffer_.size() &&
+  const bool inBuffer = cursor_ >= bufferStart_ && cursor_ <= bufferStart_ + gathered_ &&
                         cursor_ + length <= bufferStart_ + kBufferSize;
   if (!inBuffer) {
     if (!Flush()) return false;
@@ -29,9 +29,10 @@ bool GatheredWrites::Write(const void* data, uint64_t length) {
       return true;
     }
   }
-  if (buffer_.capacity() == 0) buffer_.reserve(kBufferSize);
+  // Sized once and never cleared: every byte below gathered_ was written.
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
   const uint64_t at = cursor_ - bufferStart_;
-  if (at + length > buffer_.size()) buffer_.resize(at + length);
+  gathered_ = std::max(gathered_, at + length);
   std::memcpy(buffer_.data() + at, data, length);
   cursor_ += length;
   end_ = std::max(end_, cursor_);
@@ -46,15 +47,15 @@ bool GatheredWrites::Seek(int64_t offset, int whence) {
 }
 
 bool GatheredWrites::Flush() {
-  const bool ok = PassAt(bufferStart_, buffer_.data(), buffer_.size());
-  buffer_.clear();
+  const bool ok = PassAt(bufferStart_, buffer_.data(), gathered_);
+  gathered_ = 0;
   bufferStart_ = cursor_;
   return ok;
 }
 
 void GatheredWrites::Reset() {
   std::vector<unsigned char>().swap(buffer_);
-  bufferStart_ = cursor_ = end_ = fileAt_ = sinceWriteBack_ = 0;
+  bufferStart_ = gathered_ = cursor_ = end_ = fileAt_ = sinceWriteBack_ = 0;
 }
 
 bool GatheredWrites::PassAt(uint64_t at, const void* data, uint64_t length) {

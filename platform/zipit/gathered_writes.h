@@ -49,6 +49,7 @@ class GatheredWrites {
   bool writeBack_;
   std::vector<unsigned char> buffer_;
   uint64_t bufferStart_ = 0;  // where buffer_ goes in the file
+  uint64_t gathered_ = 0;     // the bytes of buffer_ in use
   uint64_t cursor_ = 0;
   uint64_t end_ = 0;     // the file's length, gathered bytes included
   uint64_t fileAt_ = 0;  // the file descriptor's own position

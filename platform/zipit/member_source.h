@@ -1,7 +1,9 @@
 #pragma once
 // Hands libzip a member's data as AddFile prepared it. Compressed data comes
 // with a stat that declares the deflate method, both sizes and the CRC-32, so
-// libzip copies it as it is instead of compressing it again.
+// libzip copies it as it is instead of compressing it again. Stored data is
+// summed here as it is read, and its member must be left at libzip's default
+// method (ZIP_CM_DEFAULT): the source tells libzip what the data is.
 
 #include <zip.h>
 

@@ -189,8 +189,9 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
   }
   const auto at = static_cast<zip_uint64_t>(index);
   // Deflated data is declared by its source and copied as it is; stored data
-  // must be marked, or libzip would compress it.
-  const zip_int32_t method = packed->stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+  // takes the method its source declares (member_source.h), also over a
+  // replaced member that was stored.
+  const zip_int32_t method = packed->stored ? ZIP_CM_DEFAULT : ZIP_CM_DEFLATE;
   const auto attributes = static_cast<zip_uint32_t>((S_IFREG | (st.st_mode & 0777)) << 16);
   return zip_set_file_compression(zip, at, method, 0) == 0 &&
          zip_file_set_mtime(zip, at, st.st_mtime, 0) == 0 &&

@@ -123,11 +123,25 @@ TEST_F(ZipitEngine, LargeFilesAreDeflatedInBlocksOrStoredWhenTheyDoNotShrink) {
   EXPECT_EQ(Add("in/text.txt", 1, 0), kYes);  // level 0 replaces it, stored
   EXPECT_EQ(Add("in/text.txt", 1, 9), kYes);  // and level 9 deflates it again
   ASSERT_EQ(FlushArchive(), kYes);
+  // Stored data replaces stored members of the written archive: libzip must
+  // copy it as it is, not take it for deflated data.
+  Shell("head -c 2500000 /dev/urandom > in/noise.bin && head -c 4000 /dev/urandom > in/small.bin");
+  for (const char* name : {"noise.bin", "small.bin"}) {
+    EXPECT_EQ(Add(std::string("in/") + name), kYes) << name;
+  }
+  ASSERT_EQ(FlushArchive(), kYes);
   Shell("unzip -tq t.zip > /dev/null");
+  // Each local header, written before its data and again after, agrees with
+  // the central directory on the method and the CRC-32.
   Python(
+      "import struct\n"
       "z = zipfile.ZipFile('t.zip')\n"
+      "raw = open('t.zip', 'rb').read()\n"
       "for n in ['text.txt', 'noise.bin', 'small.bin']:\n"
       "    assert z.read(n) == open('in/' + n, 'rb').read(), n\n"
+      "    i = z.getinfo(n)\n"
+      "    method, _, _, crc = struct.unpack_from('<HHHI', raw, i.header_offset + 8)\n"
+      "    assert (method, crc) == (i.compress_type, i.CRC), n\n"
       "kinds = {i.filename: i.compress_type for i in z.infolist()}\n"
       "assert kinds == {'text.txt': 8, 'noise.bin': 0, 'small.bin': 0}, kinds\n"
       "text = z.getinfo('text.txt')\n"
@@ -171,6 +185,19 @@ TEST_F(ZipitEngine, AKillDuringAPackLeavesNoArchiveUnderTheFinalName) {
   KillDuringPack(Path("text.zip"), Path("in/text.txt"));      // while it is compressed
   KillDuringPack(Path("noise.zip"), Path("in/noise.bin"));    // while the archive is written
   KillDuringPack(Path("work.zip"), Path("in/noise.bin"), 0);  // a working archive, not flushed
+}
+
+// A stored file is read again, ahead of libzip, when the archive is written:
+// one that shrank since it was added fails the flush, which writes nothing.
+TEST_F(ZipitEngine, AStoredFileThatShrankBeforeTheFlushFailsIt) {
+  Shell("mkdir -p in && head -c 3000000 /dev/urandom > in/noise.bin");
+  ASSERT_EQ(Add("in/noise.bin"), kYes);
+  std::filesystem::resize_file(Path("in/noise.bin"), 1500000);
+  EXPECT_EQ(FlushArchive(), 0);
+  int32_t systemError = 0;
+  EXPECT_EQ(LastFailure(&systemError), kZipitSystemError);
+  EXPECT_EQ(systemError, EIO);
+  EXPECT_FALSE(Exists("t.zip"));
 }
 
 TEST_F(ZipitEngine, ABatchIsWrittenWholeAtTheFlushAndNotBefore) {
