@@ -5,7 +5,7 @@
 
 namespace vorpa {
 
-void TellCancelled(Form1& form, const JobCancelled& cancelled) {
+void TellJobCancelled(Form1& form, const JobCancelled& cancelled) {
   std::string text = form.WindowText(window_text::JobCancelled);
   if (cancelled.kept > 0) {
     text += "\r\n" + form.WindowText(window_text::CompleteKept) + std::to_string(cancelled.kept);

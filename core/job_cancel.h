@@ -22,6 +22,6 @@ inline void StopIfCancelled(Host& host, int64_t kept = 0) {
 }
 
 // Tells the user that the job stopped, and how many complete files it kept.
-void TellCancelled(Form1& form, const JobCancelled& cancelled);
+void TellJobCancelled(Form1& form, const JobCancelled& cancelled);
 
 }  // namespace vorpa

@@ -16,16 +16,22 @@ void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode) {
   form.DrawPercent(shown);
 }
 
-void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string&) {
+void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(form_, percentage, "pack");
+  form_.host.ShowItemProgress(filename, 0, 0);
 }
 
-void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string&) {
+void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(form_, percentage, "unpack");
+  form_.host.ShowItemProgress(filename, 0, 0);
 }
 
 void ZipProgressHandlers::DoEvents() {
   form_.host.DoEvents();
+}
+
+bool ZipProgressHandlers::Cancelled() {
+  return form_.host.CancelRequested();
 }
 
 }  // namespace vorpa

@@ -16,7 +16,8 @@ namespace vorpa {
 void DrawZipPercent(Form1& form, int16_t& Percentage, const std::string& Mode);
 
 // The handlers of vbZip's events. Form1's owner installs one with
-// vbZip.SetEvents for the life of the window.
+// vbZip.SetEvents for the life of the window. The component counts files, not
+// bytes: the host hears each file's name with no byte count.
 class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
  public:
   explicit ZipProgressHandlers(Form1& form) : form_(form) {}
@@ -25,6 +26,7 @@ class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
   void OnZipComplete(int32_t) override {}
   void OnUnzipComplete(int32_t) override {}
   void DoEvents() override;
+  bool Cancelled() override;
 
  private:
   Form1& form_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -28,18 +29,23 @@ constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
 
 class JoinProgress {
  public:
-  JoinProgress(Form1& form, int64_t estimate) : form_(form), estimate_(estimate) {}
+  JoinProgress(Form1& form, std::string item, int64_t estimate)
+      : form_(form), item_(std::move(item)), estimate_(estimate) {}
 
+  // Also where the join stops when the user asks.
   void Show(int64_t done) {
     // An empty first piece gives no estimate; the bar then shows the copy as complete.
     double percent =
         estimate_ > 0 ? std::floor(static_cast<double>(done) / static_cast<double>(estimate_) * 100)
                       : 100;
     form_.DrawPercent(percent);
+    form_.host.ShowItemProgress(item_, done, std::max(estimate_, done));
+    StopIfCancelled(form_.host);
   }
 
  private:
   Form1& form_;
+  std::string item_;
   int64_t estimate_;
 };
 
@@ -55,7 +61,8 @@ JoinOutcome JoinPieces(Form1& form, const std::string& target,
     return JoinOutcome::Failed;
   }
   const int64_t firstLength = pieces.empty() ? 0 : std::max<int64_t>(FileLength(pieces[0].path), 0);
-  JoinProgress progress(form, firstLength * static_cast<int64_t>(pieces.size()));
+  JoinProgress progress(form, FileNameOf(target),
+                        firstLength * static_cast<int64_t>(pieces.size()));
 
   OutputFile out;
   if (!out.Create(target)) {

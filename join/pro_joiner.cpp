@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -107,6 +108,8 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
       shown = read;
       const double inPiece = std::min(1.0, static_cast<double>(read) / static_cast<double>(length));
       form.ShowPercent(std::floor(100.0 * (k + inPiece) / (last + 1)));
+      form.host.ShowItemProgress(FileNameOf(piece), read, length);
+      StopIfCancelled(form.host);
     });
     if (!sum.ok) {
       form.host.ReportSystemError(piece, sum.error);
@@ -115,6 +118,7 @@ bool VerifyPieces(Form1& form, const std::string& stem, int last, const PieceChe
     pieces.push_back({piece, sum.state});
     if (sum.value != check.expected[static_cast<size_t>(k)]) bad.push_back(k);
     form.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
+    StopIfCancelled(form.host);
   }
   form.ShowPercent(100);
   TellBadPieces(form, bad);
@@ -191,6 +195,7 @@ bool ExtractPackedSet(Form1& form, const std::string& target,
     TellBadPieces(form, changed);
     return Refuse(form);
   }
+  StopIfCancelled(form.host, count);
   double zero = 0;
   form.DrawPercent(zero);
   // A piece refused for having changed since its check left members out:

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/job_cancel.h"
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "platform/files/file_queries.h"
@@ -55,8 +57,39 @@ void ShowOpenError(Form1& form, const RarArchive& archive, int code, const std::
 }
 
 bool IsLost(int status) {
-  return status == kRarLibraryLost || status == kRarHelperLost;
+  return status == kRarLibraryLost || status == kRarHelperLost || status == kRarStopped;
 }
+
+// The window answers, and the user may stop, within a member of any size.
+// done: the archive's bytes decoded before the current member.
+class MemberProgress {
+ public:
+  MemberProgress(Form1& form, uint64_t total) : form_(form), total_(total) {}
+  void Start(const std::string& name, uint64_t done) {
+    name_ = name;
+    done_ = done;
+    inMember_ = 0;
+    shown_ = 0;
+  }
+  bool Going(uint64_t bytes) {
+    inMember_ += bytes;
+    if (inMember_ - shown_ >= static_cast<uint64_t>(kProgressStep) || bytes == 0) {
+      shown_ = inMember_;
+      form_.host.ShowItemProgress(name_, static_cast<int64_t>(done_ + inMember_),
+                                  static_cast<int64_t>(total_));
+      form_.host.DoEvents();
+    }
+    return !form_.host.CancelRequested();
+  }
+
+ private:
+  Form1& form_;
+  uint64_t total_;
+  std::string name_;
+  uint64_t done_ = 0;
+  uint64_t inMember_ = 0;
+  uint64_t shown_ = 0;
+};
 
 // First pass: the sizes, for the progress of the second, and the number of
 // members, so that members the second pass never reaches are counted as not
@@ -70,6 +103,10 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
   }
   Totals totals;
   RarMember member;
+  archive.SetProgressHook([&form](uint64_t) {
+    form.host.DoEvents();
+    return !form.host.CancelRequested();
+  });
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
     // The test's own result is not needed here; the extraction reports it.
@@ -78,8 +115,11 @@ std::optional<Totals> MeasureArchive(Form1& form, const std::string& path) {
     totals.bytes += member.unpackedSize;
     ++totals.members;
     form.host.DoEvents();
+    StopIfCancelled(form.host);
     status = archive.ReadHeader(member);
   }
+  // A signal to the whole terminal reaches the helper too.
+  StopIfCancelled(form.host);
   if (IsLost(status)) {
     ShowOpenError(form, archive, status, path);
     return std::nullopt;
@@ -246,8 +286,11 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
   uint64_t doneMembers = 0;
   RarMember member;
   bool afterEncrypted = false;
+  MemberProgress progress(form, totals.bytes);
+  archive.SetProgressHook([&progress](uint64_t bytes) { return progress.Going(bytes); });
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
+    progress.Start(member.name, doneBytes);
     const std::optional<std::string> relative = SafeMemberPath(member.name);
     const std::optional<std::string> copySource = CopySource(member, written);
     const std::string refusal = RefusalOf(member, relative, copySource);
@@ -265,6 +308,9 @@ std::optional<Counts> ExtractAll(Form1& form, const std::string& path, const std
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
     form.DrawPercent(percent);
+    // The files extracted whole before the stop are kept; the one being
+    // written had no name yet.
+    StopIfCancelled(form.host, static_cast<int64_t>(written.size()));
     // A lost helper answers every call with its loss, which ends the loop.
     status = archive.ReadHeader(member);
   }

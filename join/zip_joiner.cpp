@@ -1,5 +1,6 @@
 #include "join/zip_joiner.h"
 
+#include "core/job_cancel.h"
 #include "join/join_common.h"
 #include "join/zip_report.h"
 
@@ -9,6 +10,7 @@ bool PegarZip(Form1& form, const std::string& FileName, std::string* failure) {
   const std::optional<std::string> dest = ChooseDestination(form, FileName);
   if (!dest) return false;
   const int32_t count = form.vbZip.Extract(vorpazip::zipDefault, false, true, *dest);
+  StopIfCancelled(form.host, count);
   double zero = 0;
   form.DrawPercent(zero);
   form.FraMainEnabled = true;

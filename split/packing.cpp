@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/job_cancel.h"
 #include "core/titles.h"
 #include "core/utility.h"
 #include "pieces/piece_set_writer.h"
@@ -53,6 +54,9 @@ Packing PackFiles(Form1& form, const std::vector<std::string>& files, const std:
   form.vbZip.SetWorkingArchive(false);
   // The working archive's path names a descriptor that closes with the job.
   if (working) form.vbZip.SetFilename({});
+  // An archive written whole before the stop is the job done; a working
+  // archive goes with the job.
+  if (working || !packing.made()) StopIfCancelled(form.host);
   return packing;
 }
 
@@ -79,6 +83,8 @@ bool PackAndCut(Form1& form, const std::vector<std::string>& files, const std::s
                                    vorpazip::zipMax);
     });
   }
+  // The pieces have no names yet: they go with the job.
+  StopIfCancelled(form.host);
   if (tellError && !packing.error.empty()) {
     form.host.MsgBox(packing.error, vbCritical, form.LoadMessage(43));
   }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/titles.h"
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
@@ -53,6 +54,7 @@ bool WriteSelfExtractor(Form1& form, const std::vector<char>& stub, const std::s
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
     // The window answers while an archive of any size is copied.
     form.host.DoEvents();
+    StopIfCancelled(form.host);
   }
   if (!ok || !out.Finish() || !out.Commit(replace)) {
     form.host.ReportSystemError(exe, out.ErrorText());

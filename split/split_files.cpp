@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "pieces/adler32.h"
@@ -115,6 +116,8 @@ bool Cut(Form1& form, const std::string& source, const std::string& setName, int
       piece->WaitForWriteBack(inPiece - kWriteBackLead);
       // The bar moves, and the window answers, within a piece of any size.
       form.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
+      form.host.ShowItemProgress(FileNameOf(source), total + inPiece, length);
+      StopIfCancelled(form.host);
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
@@ -138,6 +141,8 @@ bool PublishPieceSet(Form1& form, const std::string& name,
     if (!piece->SyncToDisk()) return Fail(form, piece->FinalPath(), piece->ErrorText());
   }
   form.ShowPercent(100);
+  // The last moment to stop: once the set starts to appear it appears whole.
+  StopIfCancelled(form.host);
 
   // The set appears from its last piece down: the side file, and piece 000
   // last of all, so an interrupted run never leaves a first piece that a join

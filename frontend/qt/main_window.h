@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/form1.h"
 #include "frontend/qt/list_entry_sizes.h"
@@ -39,6 +40,14 @@ class MainWindow : public QWidget {
   bool ShowPercent(int16_t percent);
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
+  // Escape or the Cancel button while a job runs: true once, for the host to
+  // ask the user.
+  bool TakeCancelWish() { return std::exchange(cancelWish_, false); }
+  // The user said Yes: the running job stops at its next step.
+  void StopJob() { stopping_ = JobRunning(); }
+  bool JobStopping() const { return stopping_; }
+  // The running job's item, speed and time left, on the bar's tooltip.
+  void ShowProgressLine(const QString& line);
 
   static int Pixels(int twips);
   // Twips of the outer size that the window frame takes: the client area is
@@ -73,6 +82,8 @@ class MainWindow : public QWidget {
   Form1& form_;
   int jobDepth_ = 0;
   bool closeRequested_ = false;
+  bool cancelWish_ = false;
+  bool stopping_ = false;
   int shownHeight_ = 0;
 
   QGroupBox* fraMain_ = nullptr;

@@ -63,8 +63,27 @@ class ScriptedHost : public Host {
     prompts.push_back(title);
     return Pop(folders);
   }
-  void ShowPercent(int16_t percent) override { percents.push_back(percent); }
-  void DoEvents() override {}
+  // The user asks to stop once the job made this many progress steps (reports
+  // of a percentage, of an item's bytes, or passes of events); never when unset.
+  std::optional<int> cancelAfterSteps;
+  int steps = 0;
+  struct ItemReport {
+    std::string item;
+    int64_t done;
+    int64_t total;
+  };
+  std::vector<ItemReport> items;
+
+  void ShowPercent(int16_t percent) override {
+    percents.push_back(percent);
+    ++steps;
+  }
+  void ShowItemProgress(const std::string& item, int64_t done, int64_t total) override {
+    items.push_back({item, done, total});
+    ++steps;
+  }
+  void DoEvents() override { ++steps; }
+  bool CancelRequested() override { return cancelAfterSteps && steps >= *cancelAfterSteps; }
   void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void ReportSystemError(const std::string& file, const std::string& reason) override {
     systemErrors.push_back(file + ": " + reason);
