@@ -83,7 +83,15 @@ class ScriptedHost : public Host {
     ++steps;
   }
   void DoEvents() override { ++steps; }
-  bool CancelRequested() override { return cancelAfterSteps && steps >= *cancelAfterSteps; }
+  // Or from this question on (counted from 1), wherever it is asked: the
+  // engines ask in places that report no progress.
+  std::optional<int> cancelAtQuery;
+  int queries = 0;
+  bool CancelRequested() override {
+    ++queries;
+    return (cancelAfterSteps && steps >= *cancelAfterSteps) ||
+           (cancelAtQuery && queries >= *cancelAtQuery);
+  }
   void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void ReportSystemError(const std::string& file, const std::string& reason) override {
     systemErrors.push_back(file + ": " + reason);
