@@ -25,9 +25,11 @@ std::optional<std::string> ConsoleHost::Ask(const std::string& prompt) {
   out_ << prompt << std::flush;
   std::string line;
   bool read = false;
-  if (!StopRequested()) {
+  {
+    // A stop that came before the wait began is seen here; one that comes
+    // during it ends the program.
     const WaitingForAnswer waiting;
-    read = static_cast<bool>(std::getline(in_, line));
+    if (!StopRequested()) read = static_cast<bool>(std::getline(in_, line));
   }
   if (!read) {
     out_ << '\n';
