@@ -34,6 +34,7 @@ void ProgressMeter::Update(int64_t done, int64_t total, double nowSeconds) {
 }
 
 std::optional<double> ProgressMeter::Speed() const {
+  if (total_ <= 0) return std::nullopt;  // the job counts no bytes
   return speed_;
 }
 

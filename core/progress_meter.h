@@ -15,7 +15,7 @@ class ProgressMeter {
   // back or a new total is a new run: the speed is learnt again.
   void Update(int64_t done, int64_t total, double nowSeconds);
   // Bytes per second, smoothed over the last seconds; nullopt until a second
-  // count a while after the first gives one.
+  // count a while after the first gives one, and for a job without bytes.
   std::optional<double> Speed() const;
   // Whole seconds to the end at that speed; nullopt while the speed is not known.
   std::optional<int64_t> SecondsLeft() const;

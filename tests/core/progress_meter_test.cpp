@@ -40,7 +40,9 @@ TEST(ProgressMeter, StartsAgainForANewRunAndNeverDividesByZero) {
   ProgressMeter unknown;  // a job that cannot count bytes
   unknown.Update(0, 0, 0.0);
   unknown.Update(0, 0, 1.0);
+  EXPECT_FALSE(unknown.Speed());
   EXPECT_FALSE(unknown.SecondsLeft());
+  EXPECT_EQ(ProgressLine("a.txt", unknown, "%1 left"), "a.txt");
 }
 
 TEST(ProgressMeter, Texts) {
