@@ -11,6 +11,7 @@
 #include "app/run_window.h"
 #include "app/session.h"
 #include "frontend/console/console_host.h"
+#include "frontend/console/stop_signals.h"
 #include "startup/form_load.h"
 
 namespace {
@@ -44,6 +45,7 @@ int RunConsole(const std::vector<std::string>& paths) {
   // Typed answers are echoed by the terminal; piped ones are not, and the
   // host then ends each prompt's line itself.
   const bool echoed = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  vorpa::InstallStopSignals();
   vorpa::ConsoleHost host(std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, echoed);
   vorpa::Session session(host);
   return vorpa::Form_Load(session.form, paths).status;

@@ -32,6 +32,11 @@ inline constexpr int Progress = 7;  // the bar
 inline constexpr int NotJoinable = 8;     // Join on a file of no known ending
 inline constexpr int ClosesAfterJob = 9;  // the title's note after a close during a job
 inline constexpr int BeyondLargest = 10;  // a custom piece size of 2048 MB or more
+// Stopping a running job.
+inline constexpr int CancelJob = 11;     // the question
+inline constexpr int JobCancelled = 12;  // the message once it stopped
+inline constexpr int CompleteKept = 13;  // followed by how many files were kept
+inline constexpr int TimeLeft = 14;      // "%1 left": %1 is the time
 }  // namespace window_text
 
 struct Language {

@@ -79,7 +79,15 @@ class Host {
 
   // Shows a whole percentage 0..100 on the main bar and lets the window repaint.
   virtual void ShowPercent(int16_t percent) = 0;
+  // The item the job works on (a file's or member's name) and how far the
+  // job is, in bytes; 0 of 0 when the job cannot count bytes. The window
+  // tells the name, the speed and the time left.
+  virtual void ShowItemProgress(const std::string& /*item*/, int64_t /*done*/, int64_t /*total*/) {}
   virtual void DoEvents() = 0;
+  // Whether the user asked the running job to stop (the window's Escape or
+  // Cancel, answered Yes; a signal to the console). Jobs ask at their
+  // progress steps and stop there, leaving nothing of the item in progress.
+  virtual bool CancelRequested() { return false; }
   virtual void SetBusy(bool busy) = 0;
   // The window mirrors Form1's state; called after a handler changed it.
   virtual void StateChanged() {}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <unordered_set>
 
+#include "core/job_cancel.h"
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/folder_walk.h"
@@ -50,9 +51,10 @@ class Gathering {
   // A file put into Lista1: its bytes are counted as it comes, not all at
   // the end, where sizing a large list at once would keep the window unpainted.
   void AddBytes(int64_t bytes) { bytes_ += std::max<int64_t>(0, bytes); }
-  // After each step of the walk.
+  // After each step of the walk; where a gathering the user stopped ends.
   void Tick() {
     if (std::chrono::steady_clock::now() - shown_ >= std::max(kRepaint, showing_)) Show();
+    StopIfCancelled(form_.host);
   }
 
  private:

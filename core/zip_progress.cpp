@@ -18,16 +18,22 @@ void DrawZipPercent(Host& host, int16_t& Percentage, const std::string& Mode) {
   DrawPercent(host, shown);
 }
 
-void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string&) {
+void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(host_, percentage, "pack");
+  host_.ShowItemProgress(filename, 0, 0);
 }
 
-void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string&) {
+void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(host_, percentage, "unpack");
+  host_.ShowItemProgress(filename, 0, 0);
 }
 
 void ZipProgressHandlers::DoEvents() {
   host_.DoEvents();
+}
+
+bool ZipProgressHandlers::Cancelled() {
+  return host_.CancelRequested();
 }
 
 }  // namespace vorpa

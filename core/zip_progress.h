@@ -16,7 +16,8 @@ namespace vorpa {
 void DrawZipPercent(Host& host, int16_t& Percentage, const std::string& Mode);
 
 // The handlers of vbZip's events. The session installs one with
-// vbZip.SetEvents for the life of the program.
+// vbZip.SetEvents for the life of the program. The component counts files, not
+// bytes: the host hears each file's name with no byte count.
 class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
  public:
   explicit ZipProgressHandlers(Host& host) : host_(host) {}
@@ -25,6 +26,7 @@ class ZipProgressHandlers : public vorpazip::ZipUnzipEvents {
   void OnZipComplete(int32_t) override {}
   void OnUnzipComplete(int32_t) override {}
   void DoEvents() override;
+  bool Cancelled() override;
 
  private:
   Host& host_;

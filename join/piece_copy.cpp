@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -28,18 +29,23 @@ constexpr int64_t kWriteBackEvery = 4 * int64_t{kBlockSize};
 
 class JoinProgress {
  public:
-  JoinProgress(const JobContext& jobs, int64_t estimate) : jobs_(jobs), estimate_(estimate) {}
+  JoinProgress(const JobContext& jobs, std::string item, int64_t estimate)
+      : jobs_(jobs), item_(std::move(item)), estimate_(estimate) {}
 
+  // Also where the join stops when the user asks.
   void Show(int64_t done) {
     // An empty first piece gives no estimate; the bar then shows the copy as complete.
     double percent =
         estimate_ > 0 ? std::floor(static_cast<double>(done) / static_cast<double>(estimate_) * 100)
                       : 100;
     jobs_.DrawPercent(percent);
+    jobs_.host.ShowItemProgress(item_, done, std::max(estimate_, done));
+    StopIfCancelled(jobs_.host);
   }
 
  private:
   const JobContext& jobs_;
+  std::string item_;
   int64_t estimate_;
 };
 
@@ -55,7 +61,8 @@ JoinOutcome JoinPieces(const JobContext& jobs, const std::string& target,
     return JoinOutcome::Failed;
   }
   const int64_t firstLength = pieces.empty() ? 0 : std::max<int64_t>(FileLength(pieces[0].path), 0);
-  JoinProgress progress(jobs, firstLength * static_cast<int64_t>(pieces.size()));
+  JoinProgress progress(jobs, FileNameOf(target),
+                        firstLength * static_cast<int64_t>(pieces.size()));
 
   OutputFile out;
   if (!out.Create(target)) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
@@ -109,6 +110,8 @@ bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last, Pie
       shown = read;
       const double inPiece = std::min(1.0, static_cast<double>(read) / static_cast<double>(length));
       jobs.ShowPercent(std::floor(100.0 * (k + inPiece) / (last + 1)));
+      jobs.host.ShowItemProgress(FileNameOf(piece), read, length);
+      StopIfCancelled(jobs.host);
     });
     if (!sum.ok) {
       jobs.host.ReportSystemError(piece, sum.error);
@@ -119,6 +122,7 @@ bool VerifyPieces(const JobContext& jobs, const std::string& stem, int last, Pie
     check.stamps.push_back(right ? std::optional(sum.stamp) : std::nullopt);
     if (!right) bad.push_back(k);
     jobs.ShowPercent(std::floor(100.0 * (k + 1) / (last + 1)));
+    StopIfCancelled(jobs.host);
   }
   jobs.ShowPercent(100);
   TellBadPieces(jobs, bad);
@@ -190,6 +194,7 @@ bool ExtractPackedSet(const JobContext& jobs, const std::string& target,
     TellBadPieces(jobs, changed);
     return false;
   }
+  StopIfCancelled(jobs.host, count);
   double zero = 0;
   jobs.DrawPercent(zero);
   // A piece refused for having changed since its check left members out:

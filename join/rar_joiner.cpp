@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "core/job_cancel.h"
+#include "core/progress_step.h"
 #include "core/utility.h"
 #include "join/join_common.h"
 #include "platform/files/file_queries.h"
@@ -56,8 +58,39 @@ void ShowOpenError(const JobContext& jobs, const RarArchive& archive, int code,
 }
 
 bool IsLost(int status) {
-  return status == kRarLibraryLost || status == kRarHelperLost;
+  return status == kRarLibraryLost || status == kRarHelperLost || status == kRarStopped;
 }
+
+// The window answers, and the user may stop, within a member of any size.
+// done: the archive's bytes decoded before the current member.
+class MemberProgress {
+ public:
+  MemberProgress(Host& host, uint64_t total) : host_(host), total_(total) {}
+  void Start(const std::string& name, uint64_t done) {
+    name_ = name;
+    done_ = done;
+    inMember_ = 0;
+    shown_ = 0;
+  }
+  bool Going(uint64_t bytes) {
+    inMember_ += bytes;
+    if (inMember_ - shown_ >= static_cast<uint64_t>(kProgressStep) || bytes == 0) {
+      shown_ = inMember_;
+      host_.ShowItemProgress(name_, static_cast<int64_t>(done_ + inMember_),
+                             static_cast<int64_t>(total_));
+      host_.DoEvents();
+    }
+    return !host_.CancelRequested();
+  }
+
+ private:
+  Host& host_;
+  uint64_t total_;
+  std::string name_;
+  uint64_t done_ = 0;
+  uint64_t inMember_ = 0;
+  uint64_t shown_ = 0;
+};
 
 // First pass: the sizes, for the progress of the second, and the number of
 // members, so that members the second pass never reaches are counted as not
@@ -71,6 +104,10 @@ std::optional<Totals> MeasureArchive(const JobContext& jobs, const std::string& 
   }
   Totals totals;
   RarMember member;
+  archive.SetProgressHook([&jobs](uint64_t) {
+    jobs.host.DoEvents();
+    return !jobs.host.CancelRequested();
+  });
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
     // The test's own result is not needed here; the extraction reports it.
@@ -79,8 +116,11 @@ std::optional<Totals> MeasureArchive(const JobContext& jobs, const std::string& 
     totals.bytes += member.unpackedSize;
     ++totals.members;
     jobs.host.DoEvents();
+    StopIfCancelled(jobs.host);
     status = archive.ReadHeader(member);
   }
+  // A signal to the whole terminal reaches the helper too.
+  StopIfCancelled(jobs.host);
   if (IsLost(status)) {
     ShowOpenError(jobs, archive, status, path);
     return std::nullopt;
@@ -247,8 +287,11 @@ std::optional<Counts> ExtractAll(const JobContext& jobs, const std::string& path
   uint64_t doneMembers = 0;
   RarMember member;
   bool afterEncrypted = false;
+  MemberProgress progress(jobs.host, totals.bytes);
+  archive.SetProgressHook([&progress](uint64_t bytes) { return progress.Going(bytes); });
   int status = archive.ReadHeader(member);
   while (status == unrar::kSuccess) {
+    progress.Start(member.name, doneBytes);
     const std::optional<std::string> relative = SafeMemberPath(member.name);
     const std::optional<std::string> copySource = CopySource(member, written);
     const std::string refusal = RefusalOf(member, relative, copySource);
@@ -266,6 +309,9 @@ std::optional<Counts> ExtractAll(const JobContext& jobs, const std::string& path
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
     jobs.DrawPercent(percent);
+    // The files extracted whole before the stop are kept; the one being
+    // written had no name yet.
+    StopIfCancelled(jobs.host, static_cast<int64_t>(written.size()));
     // A lost helper answers every call with its loss, which ends the loop.
     status = archive.ReadHeader(member);
   }

@@ -1,5 +1,6 @@
 #include "join/zip_joiner.h"
 
+#include "core/job_cancel.h"
 #include "join/zip_report.h"
 
 namespace vorpa {
@@ -10,6 +11,7 @@ ZipExtraction PegarZip(const JobContext& jobs, const JoinRequest& request) {
   const std::optional<std::string> dest = ChooseDestination(jobs, request);
   if (!dest) return extraction;
   extraction.count = jobs.vbZip.Extract(vorpazip::zipDefault, false, true, *dest);
+  StopIfCancelled(jobs.host, extraction.count);
   double zero = 0;
   jobs.DrawPercent(zero);
   extraction.whole = TellZipExtraction(jobs, request.path, extraction.count);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/job_cancel.h"
 #include "core/titles.h"
 #include "core/utility.h"
 #include "pieces/piece_set_writer.h"
@@ -53,6 +54,9 @@ Packing PackFiles(const JobContext& jobs, const std::vector<std::string>& files,
   jobs.vbZip.SetWorkingArchive(false);
   // The working archive's path names a descriptor that closes with the job.
   if (working) jobs.vbZip.SetFilename({});
+  // An archive written whole before the stop is the job done; a working
+  // archive goes with the job.
+  if (working || !packing.made()) StopIfCancelled(jobs.host);
   return packing;
 }
 
@@ -79,6 +83,8 @@ bool PackAndCut(const JobContext& jobs, const std::vector<std::string>& files, i
                                    vorpazip::zipMax);
     });
   }
+  // The pieces have no names yet: they go with the job.
+  StopIfCancelled(jobs.host);
   if (tellError && !packing.error.empty()) {
     jobs.host.MsgBox(packing.error, vbCritical, jobs.LoadMessage(43));
   }

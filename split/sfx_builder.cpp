@@ -6,6 +6,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/titles.h"
 #include "core/utility.h"
 #include "platform/files/file_queries.h"
@@ -53,6 +54,7 @@ bool WriteSelfExtractor(const JobContext& jobs, const std::vector<char>& stub,
     ok = out.Write(buffer.data(), static_cast<size_t>(n));
     // The window answers while an archive of any size is copied.
     jobs.host.DoEvents();
+    StopIfCancelled(jobs.host);
   }
   if (!ok || !out.Finish() || !out.Commit(replace)) {
     jobs.host.ReportSystemError(exe, out.ErrorText());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
 #include "pieces/adler32.h"
@@ -116,6 +117,8 @@ bool Cut(const JobContext& jobs, const std::string& source, const std::string& s
       piece->WaitForWriteBack(inPiece - kWriteBackLead);
       // The bar moves, and the window answers, within a piece of any size.
       jobs.ShowPercent(static_cast<double>((total + inPiece) * 100 / length));
+      jobs.host.ShowItemProgress(FileNameOf(source), total + inPiece, length);
+      StopIfCancelled(jobs.host);
     }
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
@@ -139,6 +142,8 @@ bool PublishPieceSet(const JobContext& jobs, const std::string& name,
     if (!piece->SyncToDisk()) return Fail(jobs, piece->FinalPath(), piece->ErrorText());
   }
   jobs.ShowPercent(100);
+  // The last moment to stop: once the set starts to appear it appears whole.
+  StopIfCancelled(jobs.host);
 
   // The set appears from its last piece down: the side file, and piece 000
   // last of all, so an interrupted run never leaves a first piece that a join

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/job_cancel.h"
 #include "core/utility.h"
 #include "core/work_list.h"
 #include "join/classic_joiner.h"
@@ -109,6 +110,9 @@ JobOutcome RunCommandLineJob(Form1& form, const std::vector<std::string>& paths,
                              : DispatchSeveral(form, paths);
   } catch (const EndAtOnce&) {
     return JobOutcome::AtOnce(false);
+  } catch (const JobCancelled& cancelled) {
+    TellJobCancelled(form, cancelled);
+    return JobOutcome::Quit(false);
   } catch (const std::exception& error) {
     // An error raised beneath a job (a missing zip engine or RAR library) is
     // told the way the Join button tells it.

@@ -101,8 +101,13 @@ class ExtractBatch {
     int32_t systemError;
   };
 
-  // An engine without batches names each member in its own call.
-  explicit ExtractBatch(vorpa::zipit::ZipitLibrary& engine) : end_(engine.EndExtractBatch()) {
+  ExtractBatch() = default;
+  // Once, at the first member, so that an empty list loads no engine. An
+  // engine without batches names each member in its own call.
+  void Begin(vorpa::zipit::ZipitLibrary& engine) {
+    if (begun_) return;
+    begun_ = true;
+    end_ = engine.EndExtractBatch();
     const auto begin = engine.BeginExtractBatch();
     if (begin == nullptr) end_ = nullptr;
     if (end_ != nullptr) begin();
@@ -125,10 +130,41 @@ class ExtractBatch {
     static_cast<std::vector<Failure>*>(context)->push_back({call, failure, systemError});
   }
 
-  vorpa::zipit::EndExtractBatchFn end_;
+  bool begun_ = false;
+  vorpa::zipit::EndExtractBatchFn end_ = nullptr;
 };
 
 }  // namespace
+
+// Installed for one operation, removed on every way out.
+class ZipUnzip::CancelHandler {
+ public:
+  CancelHandler() = default;
+  // A missing engine is told by the operation's own first call to it.
+  void Install(ZipUnzip& zip) noexcept {
+    if (installed_) return;
+    installed_ = true;
+    try {
+      set_ = zip.Engine().SetCancelHandler();
+    } catch (const vorpa::zipit::EngineMissing&) {
+      return;
+    }
+    if (set_ != nullptr) set_(&ZipUnzip::OnEngineCancel, &zip);
+  }
+  ~CancelHandler() {
+    if (set_ != nullptr) set_(nullptr, nullptr);
+  }
+  CancelHandler(const CancelHandler&) = delete;
+  CancelHandler& operator=(const CancelHandler&) = delete;
+
+ private:
+  bool installed_ = false;
+  vorpa::zipit::SetCancelHandlerFn set_ = nullptr;
+};
+
+int32_t ZipUnzip::OnEngineCancel(void* context) {
+  return static_cast<ZipUnzip*>(context)->Events().Cancelled() ? 1 : 0;
+}
 
 ZipUnzip::ZipUnzip() = default;
 ZipUnzip::~ZipUnzip() = default;
@@ -293,6 +329,8 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
   int32_t successes = 0;
   bool engineCalled = false;
   vorpa::zipit::SetProgressHandlerFn setProgress = nullptr;
+  // Also asked while the archive is written at the end.
+  CancelHandler cancel;
   try {
     for (int32_t i = 1; i <= n; ++i) {
       const auto at = static_cast<size_t>(i - 1);
@@ -300,12 +338,14 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
       adding_ = {i, n, vorpa::FileNameOf(file)};
       Events().OnZipProgress(ProgressPercent(i, n), adding_.name);
       Events().DoEvents();
+      if (Events().Cancelled()) break;
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });
       const auto addFileAs = FromEngine([&] { return Engine().AddFileAs(); });
       if (i == 1) {
         // The engine reports on a large file while it compresses it.
         setProgress = Engine().SetProgressHandler();
         if (setProgress != nullptr) setProgress(&ZipUnzip::OnEngineProgress, this);
+        cancel.Install(*this);
         const auto setDurable = Engine().SetArchiveDurable();
         if (setDurable != nullptr) setDurable(Flag(!workingArchive_));
       }
@@ -421,7 +461,9 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
   std::vector<std::pair<int32_t, SkippedMember>> skipped;
   // The list place of each engine call, which the batch's failures name.
   std::vector<int32_t> calls;
-  std::optional<ExtractBatch> batch;
+  ExtractBatch batch;
+  CancelHandler cancel;
+  if (n > 0) cancel.Install(*this);
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
     // The engine finds a member by its name: of two members of one name it
@@ -431,12 +473,13 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
     const Landing landing = repeated ? Landing::kTaken : landings[static_cast<size_t>(i - 1)];
     Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
     Events().DoEvents();
+    if (Events().Cancelled()) break;
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
     if (landing == Landing::kTaken) {
       skipped.push_back({i, {name, SkipReason::kSameName, 0}});
       continue;
     }
-    if (!batch) batch.emplace(Engine());
+    batch.Begin(Engine());
     calls.push_back(i);
     if (extractFile(filename_.c_str(), name.c_str(), path.c_str(),
                     Flag(usePathInfo || landing == Landing::kWithFolders), Flag(overwrite),
@@ -448,13 +491,11 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
   }
   // A member that could not take its name at the end is that member's
   // failure, told in its place in the list.
-  if (batch) {
-    for (const auto& failure : batch->End()) {
-      const int32_t i = calls.at(static_cast<size_t>(failure.call));
-      const std::string& name = names[static_cast<size_t>(i - 1)];
-      --extracted;
-      skipped.push_back({i, Skip(name, failure.failure, failure.systemError)});
-    }
+  for (const auto& failure : batch.End()) {
+    const int32_t i = calls.at(static_cast<size_t>(failure.call));
+    const std::string& name = names[static_cast<size_t>(i - 1)];
+    --extracted;
+    skipped.push_back({i, Skip(name, failure.failure, failure.systemError)});
   }
   std::stable_sort(skipped.begin(), skipped.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -139,6 +139,11 @@ class VORPAZIP_API ZipUnzipEvents {
   virtual void OnDeleteComplete(int32_t /*successful*/) {}
   // One pass of the host's pending user-interface events.
   virtual void DoEvents() {}
+  // Whether the host wants the running Add, Extract or Extract2 to stop. It
+  // stops before its next file, and the engine within the file it works on:
+  // Add then writes nothing to the archive; Extract keeps the members it
+  // finished, and nothing of the one it was writing.
+  virtual bool Cancelled() { return false; }
 };
 
 // A file that Add could not pack, with the system's reason: an errno value, or
@@ -285,6 +290,9 @@ class VORPAZIP_API ZipUnzip {
   // The system's reason the engine gave for its last failure, or 0.
   VORPAZIP_LOCAL int EngineSystemError();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
+  VORPAZIP_LOCAL static int32_t OnEngineCancel(void* context);
+  // Lets the engine ask Cancelled() for the life of the object.
+  class VORPAZIP_LOCAL CancelHandler;
   VORPAZIP_LOCAL ZipUnzipEvents& Events();
   VORPAZIP_LOCAL SkippedMember WhySkipped(const std::string& name);
   // Tells the engine which pieces make Filename (none: a file).

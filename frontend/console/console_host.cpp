@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/utility.h"
+#include "frontend/console/stop_signals.h"
 
 namespace vorpa {
 
@@ -23,7 +24,14 @@ void ConsoleHost::PrintBox(const std::string& title, const std::string& text) {
 std::optional<std::string> ConsoleHost::Ask(const std::string& prompt) {
   out_ << prompt << std::flush;
   std::string line;
-  if (!std::getline(in_, line)) {
+  bool read = false;
+  {
+    // A stop that came before the wait began is seen here; one that comes
+    // during it ends the program.
+    const WaitingForAnswer waiting;
+    if (!StopRequested()) read = static_cast<bool>(std::getline(in_, line));
+  }
+  if (!read) {
     out_ << '\n';
     return std::nullopt;
   }
@@ -79,6 +87,10 @@ std::optional<std::string> ConsoleHost::OpenFileDialog(const std::string&,
 
 std::optional<std::string> ConsoleHost::BrowseForFolder(const std::string& title) {
   return AskPath(title, "folder: ");
+}
+
+bool ConsoleHost::CancelRequested() {
+  return StopRequested();
 }
 
 void ConsoleHost::ShowPercent(int16_t percent) {

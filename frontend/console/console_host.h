@@ -25,6 +25,8 @@ class ConsoleHost : public Host {
   void ShowPercent(int16_t percent) override;
   void DoEvents() override {}
   void SetBusy(bool) override {}
+  // After SIGINT or SIGTERM (see stop_signals.h).
+  bool CancelRequested() override;
   void ReportSystemError(const std::string& file, const std::string& reason) override;
 
   // What the program does and how to call it.

@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "core/catalogue.h"
+#include "core/job_cancel.h"
 #include "core/job_outcome.h"
 #include "core/titles.h"
 #include "core/work_list.h"
@@ -249,7 +250,14 @@ void MainWindow::BuildWorkListArea(QWidget* frame1) {
          [this] { RunJob([this] { morefiles_Click(form_); }); });
   Button(fraMas_, "moredirs", 105, 1080, 855, 645,
          [this] { RunJob([this] { moredirs_Click(form_); }); });
-  Button(fraMas_, "cancelar", 105, 2010, 855, 645, [this] { form_.cancelar_Click(); });
+  // While a job runs, Cancel stops it (after a question) instead.
+  Button(fraMas_, "cancelar", 105, 2010, 855, 645, [this] {
+    if (JobRunning()) {
+      cancelWish_ = true;
+    } else {
+      form_.cancelar_Click();
+    }
+  });
   Label(fraMas_, "lbl_morefiles", "+Files", 105, 810, 855);
   Label(fraMas_, "lbl_moredirs", "+Dirs", 105, 1740, 855);
   Label(fraMas_, "lbl_cancelar", "Cancelar", 105, 2670, 855);
@@ -284,7 +292,12 @@ void MainWindow::Mirror() {
   // keyboard; shown, it covers the main frame, whose buttons then must not.
   frmOpc_->setVisible(form_.OptionsShown);
   fraMain_->setVisible(!form_.OptionsShown);
-  fraMas_->setEnabled(form_.FraMasEnabled);
+  // A running list job turns its frame off, all but Cancel, which stops it.
+  const bool onlyCancel = JobRunning() && !form_.FraMasEnabled;
+  fraMas_->setEnabled(form_.FraMasEnabled || onlyCancel);
+  for (const char* name : {"morefiles", "moredirs"}) {
+    fraMas_->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(!onlyCancel);
+  }
   fravarios_->setVisible(form_.WorkListShown);
 
   op138_->setChecked(form_.op138);
@@ -388,27 +401,40 @@ int16_t MainWindow::BarPercent() const {
   return barra2_->Percent();
 }
 
+void MainWindow::ShowProgressLine(const QString& line) {
+  barra2_->setToolTip(line);
+}
+
 void MainWindow::RunJob(const std::function<void()>& job) {
   // The list job waits for the end of whatever runs: started while a drop is
   // still being gathered it would take half the list, and the rest would
   // stay behind for the next job.
   goButton_->setEnabled(false);
-  ++jobDepth_;
+  if (jobDepth_++ == 0) cancelWish_ = stopping_ = false;
   // An answer that ends a command-line run at once (no name for the pieces)
   // only cancels the job here: the window comes back as it was, list and all.
+  // A job the user stopped does the same, so that it can be run again.
   const FormState before = form_;
   try {
     job();
   } catch (const EndAtOnce&) {
     static_cast<FormState&>(form_) = before;
     Mirror();
+  } catch (const JobCancelled& cancelled) {
+    static_cast<FormState&>(form_) = before;
+    barra2_->setPercent(0);
+    Mirror();
+    TellJobCancelled(form_, cancelled);
   }
   --jobDepth_;
   if (jobDepth_ > 0) return;
   goButton_->setEnabled(true);
+  cancelWish_ = stopping_ = false;
+  barra2_->setToolTip(QString());
   // However the job ended (done, refused, failed, cancelled), the bar goes
   // back to rest: left full, it would claim a success that may not be.
   if (barra2_->Percent() != 0) barra2_->setPercent(0);
+  Mirror();
   // A close asked for while the job ran is carried out now that it is over.
   if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
 }
@@ -438,6 +464,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this) {
       ShowHelp();
+      return true;
+    }
+  }
+  // Escape on the window while a job runs asks to stop it.
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && JobRunning()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      cancelWish_ = true;
       return true;
     }
   }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/form1.h"
 #include "frontend/qt/list_entry_sizes.h"
@@ -42,6 +43,14 @@ class MainWindow : public QWidget {
   int16_t BarPercent() const;
   // While a job runs its frames stay disabled and a close request waits.
   bool JobRunning() const { return jobDepth_ > 0; }
+  // Escape or the Cancel button while a job runs: true once, for the host to
+  // ask the user.
+  bool TakeCancelWish() { return std::exchange(cancelWish_, false); }
+  // The user said Yes: the running job stops at its next step.
+  void StopJob() { stopping_ = JobRunning(); }
+  bool JobStopping() const { return stopping_; }
+  // The running job's item, speed and time left, on the bar's tooltip.
+  void ShowProgressLine(const QString& line);
 
   // The window's outer size in twips: one width, and a height for the compact
   // state and one for the expanded state that shows the work list.
@@ -82,6 +91,8 @@ class MainWindow : public QWidget {
   Form1& form_;
   int jobDepth_ = 0;
   bool closeRequested_ = false;
+  bool cancelWish_ = false;
+  bool stopping_ = false;
   int shownHeight_ = 0;
 
   QGroupBox* fraMain_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "core/catalogue.h"
 #include "core/form1.h"
+#include "core/titles.h"
 #include "platform/desktop/settings_store.h"
 
 namespace vorpa {
@@ -171,6 +172,26 @@ std::optional<std::string> QtHost::BrowseForFolder(const std::string& title) {
 void QtHost::ShowPercent(int16_t percent) {
   KeepAnswering(percent != lastPercent_);
   lastPercent_ = percent;
+}
+
+void QtHost::ShowItemProgress(const std::string& item, int64_t done, int64_t total) {
+  // Twice a second is as often as a reader takes in a changing number.
+  constexpr qint64 kLineEveryMs = 500;
+  if (!clock_.isValid()) clock_.start();
+  meter_.Update(done, total, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
+  // A count that goes back or a new total is the next job, or the next run of
+  // the same file: its line shows at once, whatever the last one said.
+  const bool sameRun = item == lineItem_ && done >= lineDone_ && total == lineTotal_;
+  lineDone_ = done;
+  lineTotal_ = total;
+  if (sameRun && sinceLine_.isValid() && sinceLine_.elapsed() < kLineEveryMs) return;
+  lineItem_ = item;
+  sinceLine_.start();
+  ShowProgressLine(Q(ProgressLine(item, meter_, S(Word(window_text::TimeLeft)))));
+}
+
+bool QtHost::ConfirmCancel() {
+  return MsgBox(S(Word(window_text::CancelJob)), vbYesNoQuestion, kFixedTitle) == BoxAnswer::Yes;
 }
 
 void QtHost::KeepAnswering(bool changed) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/host.h"
+#include "core/progress_meter.h"
 #include "frontend/qt/qt_translations.h"
 
 class QWidget;
@@ -29,6 +30,9 @@ class QtHost : public Host {
                                             const std::string& title) override;
   std::optional<std::string> BrowseForFolder(const std::string& title) override;
   void ShowPercent(int16_t percent) override;
+  // The line that tells the item, the speed and the time left goes to
+  // ShowProgressLine, at most twice a second and whenever the item changes.
+  void ShowItemProgress(const std::string& item, int64_t done, int64_t total) override;
   void DoEvents() override;
   void SetBusy(bool busy) override;
   // The language may have changed: Qt's own texts follow it.
@@ -44,6 +48,10 @@ class QtHost : public Host {
   // A job reports progress every few megabytes; most reports change nothing
   // and cost no turn of the event loop.
   void KeepAnswering(bool changed);
+  // Where the progress line is shown; nowhere without a window.
+  virtual void ShowProgressLine(const QString& /*line*/) {}
+  // "Cancel the job?": true on Yes.
+  bool ConfirmCancel();
 
   // Escape and the title bar's close button answer a Yes/No box with nullopt:
   // the user wants out, which a job takes as cancelling it.
@@ -60,6 +68,12 @@ class QtHost : public Host {
 
   QWidget* owner_;
   QElapsedTimer sinceEvents_;
+  QElapsedTimer clock_;
+  QElapsedTimer sinceLine_;
+  ProgressMeter meter_;
+  std::string lineItem_;
+  int64_t lineDone_ = 0;
+  int64_t lineTotal_ = 0;
   int16_t lastPercent_ = -1;
   Form1* form_ = nullptr;
   QtTranslations translations_;

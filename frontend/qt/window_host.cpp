@@ -17,6 +17,19 @@ void WindowHost::ShowPercent(int16_t percent) {
   }
 }
 
+void WindowHost::DoEvents() {
+  QtHost::DoEvents();
+  if (window_ && window_->TakeCancelWish() && ConfirmCancel()) window_->StopJob();
+}
+
+bool WindowHost::CancelRequested() {
+  return window_ && window_->JobStopping();
+}
+
+void WindowHost::ShowProgressLine(const QString& line) {
+  if (window_) window_->ShowProgressLine(line);
+}
+
 void WindowHost::StateChanged() {
   QtHost::StateChanged();
   if (window_) window_->Mirror();

@@ -15,6 +15,13 @@ class WindowHost : public QtHost {
 
   void ShowPercent(int16_t percent) override;
   void StateChanged() override;
+  // After the events, a wish to stop the job (Escape, the Cancel button) is
+  // asked about: on Yes the job stops at its next step.
+  void DoEvents() override;
+  bool CancelRequested() override;
+
+ protected:
+  void ShowProgressLine(const QString& line) override;
 
  private:
   MainWindow* window_ = nullptr;

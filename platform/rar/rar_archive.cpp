@@ -260,6 +260,14 @@ int RarArchive::Extract(OutputFile& output) {
   return Process(static_cast<char>(rp::Command::kExtract), &output);
 }
 
+bool RarArchive::Going(uint64_t bytes) {
+  if (!hook_ || hook_(bytes)) return true;
+  // The helper writes nothing: stopping it mid-member leaves nothing behind.
+  EndHelper();
+  lost_ = kRarStopped;
+  return false;
+}
+
 int RarArchive::Process(char command, OutputFile* output) {
   if (const int status = Unavailable(); status != unrar::kSuccess) return status;
   if (!Send(command)) return Lose();
@@ -275,7 +283,10 @@ int RarArchive::Process(char command, OutputFile* output) {
       return written ? done.status : unrar::kWriteError;
     }
     if (head.recordSize != 0) return Lose();
-    if (head.event == rp::Event::kProgress && head.trailingSize == 0) continue;
+    if (head.event == rp::Event::kProgress && head.trailingSize == 0) {
+      if (!Going(0)) return lost_;
+      continue;
+    }
     if (head.event != rp::Event::kData || output == nullptr) return Lose();
     // After a refused write the rest is still read, so the helper can finish.
     for (uint64_t left = head.trailingSize; left > 0;) {
@@ -284,6 +295,7 @@ int RarArchive::Process(char command, OutputFile* output) {
       written = written && output->Write(run_.get(), size);
       left -= size;
     }
+    if (!Going(head.trailingSize)) return lost_;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,8 @@ inline constexpr int kRarLibraryLost = -1;
 // Status of every call once the helper ended for another reason (a signal
 // from outside, an exit): the archive may be sound.
 inline constexpr int kRarHelperLost = -2;
+// Status of every call once the caller's progress hook asked to stop.
+inline constexpr int kRarStopped = -3;
 
 struct RarMember {
   // The stored name, UTF-8, as the library reports it (outside input).
@@ -84,8 +87,15 @@ class RarArchive {
   // refused bytes; output is neither finished nor committed here.
   int Extract(OutputFile& output);
 
+  // Called while Test, Skip or Extract decode a member, with the bytes of
+  // each run decoded (0 when the library only says it went on); false stops
+  // the helper at once, and every call answers kRarStopped from then on.
+  void SetProgressHook(std::function<bool(uint64_t bytes)> hook) { hook_ = std::move(hook); }
+
  private:
   int Process(char command, OutputFile* output);
+  // Asks the hook; false once it said stop.
+  bool Going(uint64_t bytes);
   bool Send(char command);
   // The status of any call when the archive is not open: kSuccess when it is.
   int Unavailable() const;
@@ -102,6 +112,7 @@ class RarArchive {
   std::string helperEnding_;
   std::unique_ptr<char[]> run_;
   std::optional<std::string> comment_;
+  std::function<bool(uint64_t)> hook_;
 };
 
 // Overrides the library name the helper loads; an empty name goes back to the

@@ -197,6 +197,9 @@ int main(int argc, char** argv) {
   const pid_t program = ::getppid();
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != program) return 1;
+  // Ctrl-C at the terminal reaches the whole process group: the program
+  // decides how its job stops, and then stops this helper itself.
+  ::signal(SIGINT, SIG_IGN);
   // A crash here is expected of hostile archives: leave no core file behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);

@@ -188,7 +188,7 @@ bool PackRest(int fd, uint64_t size, int level, std::vector<unsigned char> previ
         static_cast<uint32_t>(crc32_combine(member.crc, job->crc, static_cast<z_off_t>(length)));
     member.compressedSize += job->output.size();
     doneTo += length;
-    if (progress) progress(doneTo, size);
+    if (progress && !progress(doneTo, size)) ok = false;
   }
   // Jobs still queued after a failure finish before the pipeline ends.
   return ok;

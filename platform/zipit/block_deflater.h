@@ -21,8 +21,9 @@ struct PackedMember {
   uint64_t compressedSize = 0;
 };
 
-// Called on the calling thread after each block with the bytes done so far.
-using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
+// Called on the calling thread after each block with the bytes done so far;
+// false stops the packing, which then fails.
+using ProgressFn = std::function<bool(uint64_t done, uint64_t total)>;
 
 // Reads size bytes of the file from its start. level 1-9 deflates, 0 stores.
 // nullopt when the file cannot be read whole or the spool cannot be written.

@@ -109,13 +109,18 @@ bool ActionAllows(ExtractAction action, bool exists, time_t existingTime, time_t
 
 // Copies exactly the stored size; libzip checks the CRC-32 when the member's
 // end is read, so the loop always reads on to that end.
-EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out) {
+EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out,
+                        const std::function<bool()>& stop) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (file == nullptr) return FromZipError(zip_get_error(zip));
   static std::vector<char> buffer(1 << 20);
   zip_uint64_t total = 0;
   EngineResult result;
   while (result.ok()) {
+    if (stop && stop()) {
+      result = {kZipitCancelled, 0};
+      break;
+    }
     const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
     if (n < 0) {
       result = FromZipError(zip_file_get_error(file));
@@ -142,7 +147,8 @@ EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outpu
 
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
-                           ExtractAction action, OutputBatch* batch, size_t tag) {
+                           ExtractAction action, OutputBatch* batch, size_t tag,
+                           const std::function<bool()>& stop) {
   if (!NameFits(parts)) return {kZipitNameTooLong, 0};
   const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
   const std::string& name = parts.back();
@@ -171,7 +177,7 @@ EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& de
 
   auto out = std::make_unique<OutputFile>();
   if (!out->CreateIn(dir->get(), name, mode)) return EngineResult::System(out->Error());
-  EngineResult result = CopyMember(zip, index, st.size, *out);
+  EngineResult result = CopyMember(zip, index, st.size, *out, stop);
   if (!result.ok()) return result;
   if ((st.valid & ZIP_STAT_MTIME) != 0 && !out->SetModifiedTime(st.mtime)) {
     return EngineResult::System(out->Error());

@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
 // With a batch, the member is written and handed to it under tag, to be named
 // with the rest of the batch (ok() then says it waits there), and its folders
 // are opened once for the whole batch.
+//
+// stop, asked between the member's chunks, ends a long member early: the
+// result is then kZipitCancelled, and nothing of the member is kept.
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
-                           ExtractAction action, OutputBatch* batch, size_t tag);
+                           ExtractAction action, OutputBatch* batch, size_t tag,
+                           const std::function<bool()>& stop = {});
 
 }  // namespace vorpa::zipit

@@ -59,6 +59,8 @@ struct Engine {
   int32_t batchCalls = 0;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
+  ZipitCancelFn cancel = nullptr;
+  void* cancelContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
   std::optional<std::chrono::steady_clock::time_point> lastReport;
 
@@ -81,7 +83,11 @@ struct Engine {
                     : PendingArchive::Open(path, durable);
       // Registered anew for every archive, so that it runs before the exit
       // handlers of what the last commit set up (libzip's random source).
-      if (pending) std::atexit(CommitAtExit);
+      if (pending) {
+        std::atexit(CommitAtExit);
+        // libzip asks while it writes the archive, so a long write stops too.
+        zip_register_cancel_callback_with_state(pending->archive(), &StopWriting, nullptr, this);
+      }
     }
     return pending.get();
   }
@@ -102,6 +108,11 @@ struct Engine {
 
   static void CommitAtExit();
 
+  bool Stopped() const { return cancel != nullptr && cancel(cancelContext) != 0; }
+  static int StopWriting(zip_t*, void* state) {
+    return static_cast<const Engine*>(state)->Stopped() ? 1 : 0;
+  }
+
   void Report(uint64_t done, uint64_t total) {
     const auto now = std::chrono::steady_clock::now();
     if (progress == nullptr || (lastReport && now - *lastReport < kProgressStep)) return;
@@ -117,8 +128,9 @@ Engine& engine() {
 
 void Engine::CommitAtExit() {
   Engine& e = engine();
-  // Whoever installed the handler may be gone by now.
+  // Whoever installed the handlers may be gone by now.
   e.progress = nullptr;
+  e.cancel = nullptr;
   e.CommitPending();
 }
 
@@ -170,8 +182,12 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
   vorpa::zipit::MemberSpool* spool = pending.spool();
   if (spool == nullptr) return false;
   const auto report = [&e](uint64_t done, uint64_t total) { e.Report(done, total); };
+  const auto packing = [&e](uint64_t done, uint64_t total) {
+    e.Report(done, total);
+    return !e.Stopped();
+  };
   const auto packed =
-      vorpa::zipit::PackFile(in.get(), static_cast<uint64_t>(st.st_size), level, *spool, report);
+      vorpa::zipit::PackFile(in.get(), static_cast<uint64_t>(st.st_size), level, *spool, packing);
   if (!packed) return false;
   zip_source_t* source =
       vorpa::zipit::MemberSource(zip, *packed, *spool, file, st.st_mtime, report);
@@ -208,9 +224,9 @@ vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char
   const auto checked = vorpa::zipit::CheckMemberName(reading->NameOnDisk(*index), usePathInfo,
                                                      reading->BackslashSeparates(*index));
   if (checked.problem != vorpa::zipit::NameProblem::kNone) return {kZipitUnsafeName, 0};
-  return vorpa::zipit::ExtractMember(reading->archive(), *index, destination, checked.parts,
-                                     overwrite, action, e.batch.get(),
-                                     static_cast<size_t>(e.batchCalls - 1));
+  return vorpa::zipit::ExtractMember(
+      reading->archive(), *index, destination, checked.parts, overwrite, action, e.batch.get(),
+      static_cast<size_t>(e.batchCalls - 1), [&e] { return e.Stopped(); });
 }
 
 int16_t Result(bool ok) {
@@ -302,6 +318,14 @@ ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context) {
   Engine& e = engine();
   e.progress = handler;
   e.progressContext = context;
+}
+
+ZIPIT_API void SetCancelHandler(ZipitCancelFn handler, void* context) {
+  const EngineCall call;
+  if (call.refused()) return;
+  Engine& e = engine();
+  e.cancel = handler;
+  e.cancelContext = context;
 }
 
 ZIPIT_API void SetArchiveDurable(int16_t durable) {

@@ -52,6 +52,7 @@ enum ZipitFailure : int32_t {
   kZipitUnsafeName = 5,         // absolute, "..", or nothing left to name
   kZipitDamaged = 6,            // data or directory that does not hold together
   kZipitNotRegular = 7,         // a link or a device: never created
+  kZipitCancelled = 8,          // the cancel handler asked to stop
 };
 ZIPIT_API int32_t LastFailure(int32_t* systemError);
 
@@ -71,6 +72,15 @@ ZIPIT_API int16_t FlushArchive(void);
 // handler makes back into the engine is refused.
 typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
 ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
+
+// Asked, while a call works, whether to stop it (nonzero: stop): during a
+// large file's compression in AddFile, a member's extraction in ExtractFile
+// and the archive's writing. A stopped AddFile adds nothing; a stopped
+// ExtractFile fails with kZipitCancelled and leaves nothing under the
+// member's name; a stopped write of the archive fails as a failed write does
+// and leaves the archive as it was. nullptr removes the handler.
+typedef int32_t (*ZipitCancelFn)(void* context);
+ZIPIT_API void SetCancelHandler(ZipitCancelFn handler, void* context);
 
 // Whether the archives opened for change from now on are flushed to the disk
 // before they take their name (yes, the default). A caller that reads an
@@ -148,6 +158,7 @@ using ExtractFileFn = decltype(&ExtractFile);
 using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
+using SetCancelHandlerFn = decltype(&SetCancelHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);
 using SetArchiveWriterFn = decltype(&SetArchiveWriter);

@@ -26,6 +26,10 @@ SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
   return Loaded().Function<SetProgressHandlerFn>("SetProgressHandler");
 }
 
+SetCancelHandlerFn ZipitLibrary::SetCancelHandler() {
+  return Loaded().Function<SetCancelHandlerFn>("SetCancelHandler");
+}
+
 SetArchiveDurableFn ZipitLibrary::SetArchiveDurable() {
   return Loaded().Function<SetArchiveDurableFn>("SetArchiveDurable");
 }

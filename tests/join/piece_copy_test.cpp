@@ -11,6 +11,7 @@
 #include <csignal>
 #include <thread>
 
+#include "core/job_cancel.h"
 #include "tests/join/join_fixture.h"
 #include "tests/support/scripted_host.h"
 
@@ -270,6 +271,34 @@ TEST(Pegafiles, ReplacesNoFileButTheOneItMayReplace) {
                                        ": this file appeared while the pieces were being joined: "
                                        "it was left as it is, and so were the pieces"});
     EXPECT_EQ(Names(folder.str()).size(), 4u);  // the pieces and their file, nothing else
+  }
+}
+
+// Stopped at any of its progress steps, a join leaves no joined file, and the
+// file the user agreed to replace stays as it was.
+TEST(Pegafiles, StoppedAtAnyStepLeavesTheTargetAsItWas) {
+  TempFolder folder;
+  WriteProSet(folder / "a", Pattern(7 << 20), 3 << 20, false);
+  const Bytes old = Pattern(100, 4);
+  int steps = 0;
+  {
+    TestForm t;
+    ASSERT_TRUE(pegafiles(t.form.Jobs(), folder / "joined", 2, folder / "a"));
+    steps = t.host.steps;
+    ASSERT_FALSE(t.host.items.empty());
+    EXPECT_EQ(t.host.items.back().item, "joined");
+    EXPECT_EQ(t.host.items.back().done, int64_t{7} << 20);
+  }
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    WriteBytes(folder / "out", old);
+    TestForm t;
+    t.host.answers = {BoxAnswer::Yes};  // replace out
+    t.host.cancelAfterSteps = step;
+    EXPECT_THROW(pegafiles(t.form.Jobs(), folder / "out", 2, folder / "a"), JobCancelled);
+    EXPECT_EQ(ReadBytes(folder / "out"), old);
+    EXPECT_EQ(Names(folder.str()),
+              (std::vector<std::string>{"a.000", "a.001", "a.002", "joined", "out"}));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <vector>
 
+#include "core/job_cancel.h"
 #include "core/zip_progress.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_host.h"
@@ -244,6 +245,54 @@ TEST(DrawZipPercent, ClampsTheCallersValueAndMapsTheMode) {
     EXPECT_EQ(percentage, c.clamped) << c.given << c.mode;
     const int16_t shown = t.host.percents.empty() ? int16_t{-1} : t.host.percents.back();
     EXPECT_EQ(shown, c.shown) << c.given << c.mode;
+  }
+}
+
+// Stopped at any question of an extraction (before a member, amid a large
+// one), the members finished before stay, counted, and nothing else is left.
+TEST_F(PegarZipTest, StoppedAnywhereKeepsTheFinishedMembersOnly) {
+  const std::string big(4 << 20, 'x');
+  WriteText(dir / "src/one.txt", "one");
+  {
+    std::ofstream out(dir / "src/big.bin", std::ios::binary);
+    for (size_t i = 0; i < big.size(); ++i) out.put(static_cast<char>((i * 7919) >> 3));
+  }
+  WriteText(dir / "src/two.txt", "two");
+  const std::string command =
+      "cd '" + dir / "src" + "' && zip -q -0 ../arc.zip one.txt big.bin two.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<std::string> order = {"one.txt", "big.bin", "two.txt"};
+  std::filesystem::create_directory(dir / "out");
+  t.host.folders = {dir / "out"};
+  ASSERT_TRUE(PegarZip(t.form.Jobs(), {dir / "arc.zip", false}).whole);
+  const int questions = t.host.queries;
+  ASSERT_GT(questions, 4);  // between members and within the large one
+  for (int n = 1; n <= questions; ++n) {
+    SCOPED_TRACE(n);
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    TestForm c("ing");
+    ZipProgressHandlers asking(c.host);
+    c.zip.SetEvents(&asking);
+    c.host.folders = {dir / "out"};
+    c.host.cancelAtQuery = n;
+    int64_t kept = -1;
+    try {
+      PegarZip(c.form.Jobs(), {dir / "arc.zip", false});
+    } catch (const JobCancelled& cancelled) {
+      kept = cancelled.kept;
+    }
+    ASSERT_GE(kept, 0);
+    const auto names = testing::Names(dir / "out");
+    ASSERT_EQ(static_cast<int64_t>(names.size()), kept);
+    for (size_t k = 0; k < names.size(); ++k) {
+      // The finished members are the first ones, whole.
+      const auto it = std::find(order.begin(), order.end(), names[k]);
+      ASSERT_NE(it, order.end()) << names[k];
+      EXPECT_LT(static_cast<int64_t>(it - order.begin()), kept);
+      EXPECT_EQ(ReadText(dir / ("out/" + names[k])), ReadText(dir / ("src/" + names[k])));
+    }
+    EXPECT_TRUE(c.host.boxes.empty());
   }
 }
 

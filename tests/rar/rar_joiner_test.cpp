@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/job_cancel.h"
 #include "platform/rar/rar_archive.h"
 #include "tests/rar/fake_unrar.h"
 #include "tests/rar/rar5_writer.h"
@@ -497,6 +498,40 @@ TEST(RarJoinSwapped, AFolderSwappedForALinkMidMemberTakesNoWrite) {
   EXPECT_THAT(Tree(elsewhere.str()), IsEmpty());
   EXPECT_TRUE(result);
   EXPECT_EQ(fs::file_size(folder / "moved/big.bin"), 1u << 20);
+}
+
+// Stopped at any question (while the archive is measured, between members,
+// amid a member's data), the extraction keeps the files it finished, whole and
+// counted, and nothing of the one it was writing.
+TEST_F(RarJoin, StoppedAnywhereKeepsTheFinishedFilesOnly) {
+  const std::string archive = Data("rar5_comment_volumes.part1.rar");
+  t.host.answers = {};
+  ASSERT_TRUE(Extract(archive));
+  const int questions = t.host.queries;
+  ASSERT_GT(questions, 6);
+  for (int n = 1; n <= questions; ++n) {
+    SCOPED_TRACE(n);
+    TestForm c{"ing"};
+    TempFolder folder;
+    c.host.folders.push_back(folder.str());
+    c.host.cancelAtQuery = n;
+    int64_t kept = -1;
+    try {
+      PegarRar(c.form.Jobs(), {archive, false});
+    } catch (const JobCancelled& cancelled) {
+      kept = cancelled.kept;
+    }
+    ASSERT_GE(kept, 0);
+    int64_t files = 0;
+    for (const auto& name : Tree(folder.str())) {
+      if (fs::is_directory(folder / name)) continue;
+      ++files;
+      EXPECT_EQ(ReadFile(folder / name), ReadFile(out / name)) << name;
+    }
+    EXPECT_EQ(files, kept);
+    // The comment, and no message of a failure.
+    EXPECT_LE(c.host.boxes.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/job_cancel.h"
+#include "core/zip_progress.h"
 #include "tests/support/components.h"
 #include "tests/support/failing_file.h"
 #include "tests/support/files.h"
@@ -111,6 +113,89 @@ TEST(PackAndCut, AFullDiskIsToldAndLeavesNothing) {
               std::vector<std::string>{dir / "out/a_kel: No space left on device"});
     EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
     fs::remove_all(dir / "out");
+  }
+}
+
+// Questions spread over a run that asks count of them: the first few (between
+// files), some amid the engine's work, the last ones.
+std::vector<int> SpreadOver(int count) {
+  std::vector<int> at = {1, 2, 3};
+  for (int eighth = 1; eighth < 8; ++eighth) at.push_back(count * eighth / 8);
+  at.insert(at.end(), {count - 1, count});
+  return at;
+}
+
+// A form whose zip component asks its host whether to stop, as the window's does.
+struct CancellableForm : TestForm {
+  CancellableForm() : handlers(host) { zip.SetEvents(&handlers); }
+  ZipProgressHandlers handlers;
+};
+
+// Stopped at questions all over an uninterrupted run (between files, within a
+// file's compression, while the archive is written), the job leaves no piece.
+TEST(PackCancel, StoppedAnywhereLeavesNoPiece) {
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
+  TempFolder dir;
+  const auto files = Place(dir / "src", {{"big", Pattern(3 << 20, 3)}, {"text", Digits(1 << 20)}});
+  int questions = 0;
+  {
+    CancellableForm t;
+    t.form.PieceSize = 1 << 20;
+    fs::create_directory(dir / "out");
+    Packing packing;
+    ASSERT_TRUE(PackAndCut(t.form.Jobs(), files, t.form.PieceSize, dir / "out/a_kel", dir / "out",
+                           packing, true));
+    questions = t.host.queries;
+    fs::remove_all(dir / "out");
+  }
+  ASSERT_GT(questions, 8);
+  for (const int n : SpreadOver(questions)) {
+    SCOPED_TRACE(n);
+    CancellableForm t;
+    t.form.PieceSize = 1 << 20;
+    t.host.cancelAtQuery = n;
+    fs::create_directory(dir / "out");
+    Packing packing;
+    EXPECT_THROW(PackAndCut(t.form.Jobs(), files, t.form.PieceSize, dir / "out/a_kel", dir / "out",
+                            packing, true),
+                 JobCancelled);
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{});
+    EXPECT_TRUE(t.host.boxes.empty());
+    fs::remove_all(dir / "out");
+  }
+}
+
+// Adding to the user's archive: stopped before it is written, the archive is
+// as it was; written whole, the job is done and not called off.
+TEST(PackCancel, TheUsersArchiveIsEitherAsItWasOrWhole) {
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
+  TempFolder dir;
+  const auto first = Place(dir / "src", {{"first", Pattern(5000, 1)}});
+  const auto more = Place(dir / "src", {{"big", Pattern(3 << 20, 2)}, {"text", Digits(1 << 20)}});
+  int questions = 0;
+  {
+    CancellableForm t;
+    ASSERT_TRUE(PackFiles(t.form.Jobs(), more, dir / "probe.zip", false).made());
+    questions = t.host.queries;
+  }
+  ASSERT_GT(questions, 8);
+  for (const int n : SpreadOver(questions)) {
+    SCOPED_TRACE(n);
+    CancellableForm t;
+    const std::string archive = dir / "user.zip";
+    ASSERT_TRUE(PackFiles(t.form.Jobs(), first, archive, false).made());
+    const Bytes before = ReadBytes(archive);
+    t.host.cancelAtQuery = t.host.queries + n;
+    try {
+      const Packing packing = PackFiles(t.form.Jobs(), more, archive, false);
+      EXPECT_EQ(packing.added, 2);
+      t.zip.SetFilename(archive);
+      EXPECT_EQ(t.zip.GetEntryNum(), 3);
+    } catch (const JobCancelled&) {
+      EXPECT_EQ(ReadBytes(archive), before);
+    }
+    EXPECT_EQ(Names(dir.str()), (std::vector<std::string>{"probe.zip", "src", "user.zip"}));
+    fs::remove(archive);
   }
 }
 

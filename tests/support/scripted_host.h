@@ -63,8 +63,35 @@ class ScriptedHost : public Host {
     prompts.push_back(title);
     return Pop(folders);
   }
-  void ShowPercent(int16_t percent) override { percents.push_back(percent); }
-  void DoEvents() override {}
+  // The user asks to stop once the job made this many progress steps (reports
+  // of a percentage, of an item's bytes, or passes of events); never when unset.
+  std::optional<int> cancelAfterSteps;
+  int steps = 0;
+  struct ItemReport {
+    std::string item;
+    int64_t done;
+    int64_t total;
+  };
+  std::vector<ItemReport> items;
+
+  void ShowPercent(int16_t percent) override {
+    percents.push_back(percent);
+    ++steps;
+  }
+  void ShowItemProgress(const std::string& item, int64_t done, int64_t total) override {
+    items.push_back({item, done, total});
+    ++steps;
+  }
+  void DoEvents() override { ++steps; }
+  // Or from this question on (counted from 1), wherever it is asked: the
+  // engines ask in places that report no progress.
+  std::optional<int> cancelAtQuery;
+  int queries = 0;
+  bool CancelRequested() override {
+    ++queries;
+    return (cancelAfterSteps && steps >= *cancelAfterSteps) ||
+           (cancelAtQuery && queries >= *cancelAtQuery);
+  }
   void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void ReportSystemError(const std::string& file, const std::string& reason) override {
     systemErrors.push_back(file + ": " + reason);

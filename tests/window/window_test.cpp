@@ -158,6 +158,11 @@ class WindowTest : public ::testing::Test {
   }
   QRect Geometry(const char* name) { return Find(name)->geometry(); }
   QString Text(const char* name) { return Find<QLabel>(name)->text(); }
+  // While a list job runs its frame takes no new files, but Cancel stops it.
+  bool OnlyCancelEnabled() {
+    return !Find("morefiles")->isEnabled() && !Find("moredirs")->isEnabled() &&
+           Find("cancelar")->isEnabled();
+  }
   // Files of the given sizes under dir, their folders made as needed; no two
   // alike, and too random to shrink much when packed.
   void WriteFiles(std::initializer_list<std::pair<const char*, size_t>> files) {
@@ -594,6 +599,54 @@ TEST_F(WindowTest, F1WritesThePageOfTheLanguageAndOpensIt) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+TEST_F(WindowTest, EscapeDuringASplitAsksAndStopsItOnYes) {
+  const std::string source = dir / "big.bin";
+  testing::WriteBytes(source, testing::Pattern(24 * 1048576));
+  Click("CheckDest");
+  for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    DialogScript script;
+    script.Then(DialogScript::Choose(source));
+    QString tip;
+    script.Then([&](QWidget* dialog) {
+      tip = Find("barra2")->toolTip();
+      script.Press(answer)(dialog);
+    });
+    script.Then(script.Press(QMessageBox::Ok));
+    // Escape once the bar tells the file, on the window, as a user would press it.
+    bool pressed = false;
+    QTimer escape;
+    escape.setInterval(0);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+      if (pressed || Find("barra2")->toolTip().isEmpty() || QApplication::activeModalWidget()) {
+        return;
+      }
+      pressed = true;
+      QTest::keyClick(window.get(), Qt::Key_Escape);
+    });
+    escape.start();
+    Click("cortar");
+    Click("Cortauno");
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.boxes.size(), 2u);
+    EXPECT_EQ(script.boxes[0], QString::fromUtf8("¿Cancelar el trabajo?"));
+    EXPECT_TRUE(tip.startsWith("big.bin")) << tip.toStdString();
+    if (answer == QMessageBox::Yes) {
+      EXPECT_EQ(script.boxes[1],
+                QString::fromUtf8("Trabajo cancelado: no queda nada a medio escribir."));
+      EXPECT_EQ(testing::Names(dir.str()), std::vector<std::string>{"big.bin"});
+    } else {
+      EXPECT_TRUE(script.boxes[1].contains("fue procesado")) << script.boxes[1].toStdString();
+      EXPECT_TRUE(fs::exists(source + ".crc"));
+      for (const auto& name : testing::Names(dir.str())) fs::remove(dir / name);
+      testing::WriteBytes(source, testing::Pattern(24 * 1048576));
+    }
+    EXPECT_EQ(Find<ProgressBar>("barra2")->Percent(), 0);
+    EXPECT_TRUE(Find("barra2")->toolTip().isEmpty());
+    EXPECT_TRUE(Find("Fra_main")->isEnabled());
+  }
+}
+
 TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
   const std::string source = dir / "holidays.mkv";
   testing::WriteBytes(source, testing::Pattern(3 * 1048576 + 17));
@@ -788,8 +841,8 @@ TEST_F(WindowTest, ADropShowsTheListLockedWhileGatheringAndTotalledAfter) {
     PaintWatch paints(list->viewport(), [&] {
       if (!window->JobRunning()) return;
       ++paintedWhileGathering;
-      locked = locked && !Find("Fra_mas")->isEnabled() && !list->isEnabled() &&
-               !Find("cortar_dos")->isEnabled();
+      locked =
+          locked && OnlyCancelEnabled() && !list->isEnabled() && !Find("cortar_dos")->isEnabled();
     });
     ASSERT_TRUE(Drop({dir / "tree"}));
   }
@@ -817,7 +870,7 @@ TEST_F(WindowTest, SeveralFilesArePackedAndCutFromTheButtons) {
   bool locked = false;
   bool dropRefused = false;
   script.Then([&](QWidget* dialog) {
-    locked = !Find("Fra_mas")->isEnabled() && !Find("Lista1")->isEnabled();
+    locked = OnlyCancelEnabled() && !Find("Lista1")->isEnabled();
     // A drop while the job runs would change the list under it.
     dropRefused = !Drop({dir / "z"}) && form.Lista1.size() == 2;
     qobject_cast<QInputDialog*>(dialog)->setTextValue(QStringLiteral("backup"));

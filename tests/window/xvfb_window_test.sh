@@ -21,8 +21,9 @@ unset QT_QPA_PLATFORM
 export LSAN_OPTIONS="suppressions=$here/lsan_system_libs.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # xvfb-run can hand over before its server takes connections (seen about once
-# in eight runs of the sanitizer build): wait until the display answers.
-for _ in $(seq 100); do
+# in eight runs of the sanitizer build, and slower still while the large-file
+# tests fill the disk): wait until the display answers.
+for _ in $(seq 600); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
