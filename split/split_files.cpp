@@ -37,7 +37,9 @@ bool RemoveEarlierPiecesAbove(Form1& form, const std::string& name, int64_t coun
   for (int64_t number = count;; ++number) {
     const std::string piece = ProPieceName(name, number);
     if (!FileExists(piece)) return true;
-    if (std::remove(piece.c_str()) != 0) return Fail(form, piece, SystemErrorText(errno));
+    if (const int error = RemoveFile(piece); error != 0) {
+      return Fail(form, piece, SystemErrorText(error));
+    }
   }
 }
 
@@ -149,7 +151,7 @@ bool PublishPieceSet(Form1& form, const std::string& name,
     return Fail(form, sideName, side.ErrorText());
   }
   if (!RemoveEarlierPiecesAbove(form, name, static_cast<int64_t>(pieces.size()))) return false;
-  std::remove(pieces.front()->FinalPath().c_str());
+  RemoveFile(pieces.front()->FinalPath());
   for (size_t k = pieces.size() - 1; k >= 1; --k) {
     if (!pieces[k]->Commit()) return Fail(form, pieces[k]->FinalPath(), pieces[k]->ErrorText());
   }

@@ -22,6 +22,7 @@
 #include "core/job_outcome.h"
 #include "core/titles.h"
 #include "core/work_list.h"
+#include "frontend/qt/answering_waits.h"
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/size_text_box.h"
 #include "frontend/qt/window_buttons.h"
@@ -387,6 +388,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   // stay behind for the next job.
   goButton_->setEnabled(false);
   ++jobDepth_;
+  const AnsweringWaits answering;
   // An answer that ends a command-line run at once (no name for the pieces)
   // only cancels the job here: the window comes back as it was, list and all.
   const FormState before = form_;

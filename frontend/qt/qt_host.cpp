@@ -12,6 +12,7 @@
 
 #include "core/catalogue.h"
 #include "core/form1.h"
+#include "frontend/qt/answering_waits.h"
 #include "platform/desktop/settings_store.h"
 
 namespace vorpa {
@@ -181,6 +182,7 @@ void QtHost::KeepAnswering(bool changed) {
 }
 
 void QtHost::DoEvents() {
+  const EventTurn turn;
   QCoreApplication::processEvents();
   sinceEvents_.start();
 }

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/file_moves.h"
 #include "platform/files/open_file_limit.h"
 #include "platform/files/path_names.h"
@@ -244,13 +245,15 @@ void OutputFile::StartWriteBack() {
 
 void OutputFile::WaitForWriteBack(int64_t upTo) {
   if (upTo <= 0) return;
-  ::sync_file_range(
-      fd_.get(), 0, std::min(upTo, written_),
-      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  BlockingCall([&] {
+    return ::sync_file_range(
+        fd_.get(), 0, std::min(upTo, written_),
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  });
 }
 
 bool OutputFile::Finish() {
-  if (writing_ && ::fsync(fd_.get()) != 0) return Fail(errno);
+  if (writing_ && SyncDescriptor(fd_.get()) != 0) return Fail(errno);
   return Close();
 }
 
@@ -264,9 +267,9 @@ bool OutputFile::Close() {
 }
 
 bool OutputFile::SyncToDisk() {
-  if (unnamed_) return ::fsync(fd_.get()) == 0 || Fail(errno);
+  if (unnamed_) return SyncDescriptor(fd_.get()) == 0 || Fail(errno);
   const FileDescriptor fd(::openat(folder_, InFolder(tempName_).c_str(), O_RDONLY | O_CLOEXEC));
-  return (fd.valid() && ::fsync(fd.get()) == 0) || Fail(errno);
+  return (fd.valid() && SyncDescriptor(fd.get()) == 0) || Fail(errno);
 }
 
 std::string OutputFile::TempPath() const {

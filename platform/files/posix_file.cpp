@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/path_names.h"
 #include "platform/files/whole_transfer.h"
 
@@ -87,20 +89,28 @@ void InputFile::AdviseSequential() {
   ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+int SyncDescriptor(int fd) {
+  return BlockingCall([fd] { return ::fsync(fd); });
+}
+
 void SyncFolder(const std::string& folder) {
   const FileDescriptor fd(
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
+  if (fd.valid()) SyncDescriptor(fd.get());
 }
 
 void SyncFolder(int folder) {
-  ::fsync(folder);
+  SyncDescriptor(folder);
 }
 
 int SyncFile(const std::string& path) {
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return errno;
-  return ::fsync(fd.get()) == 0 ? 0 : errno;
+  return SyncDescriptor(fd.get()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& path) {
+  return BlockingCall([&path] { return std::remove(path.c_str()); }) == 0 ? 0 : errno;
 }
 
 bool IsReadableFile(const std::string& path) {
