@@ -14,10 +14,10 @@ void SetBlockingWaiter(BlockingWaiter waiter) {
   installed.store(waiter);
 }
 
-int BlockingCall(const std::function<int()>& call) {
+int64_t BlockingCall(const std::function<int64_t()>& call) {
   const BlockingWaiter waiter = installed.load();
   if (waiter == nullptr) return call();
-  int result = 0;
+  int64_t result = 0;
   int error = 0;
   // errno belongs to the thread that ran the call.
   waiter([&] {

@@ -194,8 +194,11 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
 bool OutputFile::Write(const void* data, size_t count) {
   if (!writing_) return Fail(EBADF);
   const auto* in = static_cast<const char*>(data);
-  const int64_t n =
-      TransferAll(count, [&](size_t done) { return ::write(fd_.get(), in + done, count - done); });
+  const auto write = [&] {
+    return TransferAll(count,
+                       [&](size_t done) { return ::write(fd_.get(), in + done, count - done); });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(write) : write();
   if (n < 0) return Fail(errno);
   written_ += n;
   // A write that moves nothing would only be tried again for ever.
@@ -208,10 +211,14 @@ int64_t OutputFile::CopyFrom(int source, int64_t& offset, size_t count) {
     return -1;
   }
   loff_t from = offset;
-  ssize_t n = 0;
-  do {
-    n = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
-  } while (n < 0 && errno == EINTR);
+  const auto copy = [&]() -> int64_t {
+    ssize_t copied = 0;
+    do {
+      copied = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
+    } while (copied < 0 && errno == EINTR);
+    return copied;
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(copy) : copy();
   if (n < 0) {
     error_ = errno;
     return -1;

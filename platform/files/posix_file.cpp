@@ -64,17 +64,23 @@ bool InputFile::Take(FileDescriptor fd) {
 
 int64_t InputFile::Read(void* buffer, size_t count) {
   auto* out = static_cast<char*>(buffer);
-  const int64_t n =
-      TransferAll(count, [&](size_t done) { return ::read(fd_.get(), out + done, count - done); });
+  const auto read = [&] {
+    return TransferAll(count,
+                       [&](size_t done) { return ::read(fd_.get(), out + done, count - done); });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(read) : read();
   if (n < 0) error_ = errno;
   return n;
 }
 
 int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
   auto* out = static_cast<char*>(buffer);
-  const int64_t n = TransferAll(count, [&](size_t done) {
-    return ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
-  });
+  const auto read = [&] {
+    return TransferAll(count, [&](size_t done) {
+      return ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
+    });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(read) : read();
   if (n < 0) error_ = errno;
   return n;
 }
@@ -90,7 +96,7 @@ void InputFile::AdviseSequential() {
 }
 
 int SyncDescriptor(int fd) {
-  return BlockingCall([fd] { return ::fsync(fd); });
+  return static_cast<int>(BlockingCall([fd] { return ::fsync(fd); }));
 }
 
 void SyncFolder(const std::string& folder) {

@@ -25,7 +25,7 @@ constexpr std::chrono::seconds kStuck{60};
 
 // A blocking call that returns only once the window's thread has handled an
 // event posted after the call began: 0 then, -1 when it never did.
-int WaitForAnEventHandled() {
+int64_t WaitForAnEventHandled() {
   std::promise<void> handled;
   std::future<void> seen = handled.get_future();
   QTimer::singleShot(0, QCoreApplication::instance(), [&handled] { handled.set_value(); });
@@ -53,7 +53,7 @@ TEST_F(AnsweringWaitsTest, TheJobsLongCallLetsTheWindowHandleEventsAndKeepsItsAn
   EXPECT_EQ(WaitForAnEventHandled(), 0);
   EXPECT_NE(RanOn(), std::this_thread::get_id());
   errno = 0;
-  const int result = BlockingCall([] {
+  const int64_t result = BlockingCall([] {
     errno = ENOSPC;
     return -1;
   });
