@@ -41,6 +41,15 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
+// How long the calling thread has waited for a processor while it could run,
+// in ms: the part of the gaps that the machine's load made.
+long long WaitedForProcessorMs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  long long ran = 0, waited = 0;
+  in >> ran >> waited;
+  return waited / 1000000;
+}
+
 // Where each gap over the goal ended: the bar's percentage then.
 class LongGaps : public QObject {
  public:
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
   QElapsedTimer elapsed;
   elapsed.start();
   gaps.Start();
+  long long waited = WaitedForProcessorMs();
   bool ok = false;
   {
     // As the window's buttons run their jobs.
@@ -122,6 +132,8 @@ int main(int argc, char** argv) {
   std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
               static_cast<long long>(longest));
   std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+  std::printf("the window's thread waited %lld ms for a processor\n",
+              WaitedForProcessorMs() - waited);
 
   if (ok) {
     // The pieces joined back beside them; the box that tells the end is
@@ -133,6 +145,7 @@ int main(int argc, char** argv) {
     });
     answer.start(50);
     longGaps.Start();
+    waited = WaitedForProcessorMs();
     elapsed.start();
     gaps.Start();
     {
@@ -146,6 +159,8 @@ int main(int argc, char** argv) {
     std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
                 static_cast<long long>(joinLongest));
     std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+    std::printf("the window's thread waited %lld ms for a processor\n",
+                WaitedForProcessorMs() - waited);
   }
   expose.stop();
   host.SetWindow(nullptr);

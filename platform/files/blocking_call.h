@@ -1,7 +1,7 @@
 #pragma once
-// The system calls that may wait a long time for the disk (fsync, syncfs, a
-// wait for write-back, the removal of a large file, the read, write or kernel
-// copy of a megabyte on a slow disk) pass through one door, so
+// The system calls that may wait a long time for the disk (fsync, syncfs,
+// starting or awaiting write-back, the removal of a large file, the read,
+// write or kernel copy of a megabyte on a slow disk) pass through one door, so
 // that a front end whose window must keep painting can run them elsewhere
 // while it answers. By default each runs where it is called.
 

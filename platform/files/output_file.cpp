@@ -245,7 +245,11 @@ bool OutputFile::SetMode(unsigned mode) {
 
 void OutputFile::StartWriteBack() {
   if (written_ > writeBackFrom_) {
-    ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+    // Only starts the writing, but waits when the disk's queue is full.
+    BlockingCall([this] {
+      return ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_,
+                               SYNC_FILE_RANGE_WRITE);
+    });
     writeBackFrom_ = written_;
   }
 }

@@ -56,9 +56,13 @@ TEST_F(BlockingCallTest, EachLongCallOfTheFileLayerGoesThroughTheWaiter) {
       {"write", [&] { return out.Write(bytes.data(), bytes.size()); }},
       {"kernel copy",
        [&] { return out.CopyFrom(in.Descriptor(), from, kMegabyte) == int64_t(kMegabyte); }},
-      {"wait for write-back",
+      {"start of write-back",
        [&] {
          out.StartWriteBack();
+         return true;
+       }},
+      {"wait for write-back",
+       [&] {
          out.WaitForWriteBack(int64_t(kMegabyte));
          return true;
        }},
