@@ -123,8 +123,11 @@ void WaitAnswering(const std::function<void()>& call) {
 
 AnsweringWaits::AnsweringWaits() {
   if (!OnWindowThread() || scopes++ > 0) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  // A thread without an event loop has no window to keep answering.
+  if (dispatcher == nullptr) return;
   jobLoopLevel = QThread::currentThread()->loopLevel();
-  worker = std::make_unique<Worker>(QAbstractEventDispatcher::instance());
+  worker = std::make_unique<Worker>(dispatcher);
   SetBlockingWaiter(&WaitAnswering);
 }
 
