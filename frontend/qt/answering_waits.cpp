@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -14,10 +13,6 @@
 
 namespace vorpa {
 namespace {
-
-// Most waits end within a few milliseconds, well inside a frame: they cost
-// no turn of the event loop.
-constexpr std::chrono::milliseconds kHeadStart{5};
 
 // Runs one call at a time for the window's thread.
 class Worker {
@@ -43,11 +38,6 @@ class Worker {
       done_ = false;
     }
     wake_.notify_all();
-  }
-  // true once the call has returned; waits at most for that long.
-  bool WaitDone(std::chrono::milliseconds longest) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return wake_.wait_for(lock, longest, [this] { return done_; });
   }
   void WaitDone() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -108,8 +98,10 @@ void WaitAnswering(const std::function<void()>& call) {
     call();
     return;
   }
+  // Even a short wait answers the events that came meanwhile: on a busy
+  // machine the window's thread gets a processor back late, and a paint due
+  // is then made at once rather than after the job's next step.
   worker->Start(call);
-  if (worker->WaitDone(kHeadStart)) return;
   // call lives on the caller's stack: whatever leaves this function leaves
   // only once the worker is done with it.
   struct Finally {
