@@ -1,7 +1,9 @@
 // The window during a long split: a 3 GiB sparse file cut into 2000 MB pieces
 // by the real window on a real X server (Xvfb), while the desktop asks it to
-// repaint every 10 ms, as an expose or a compositor would. Prints the longest
-// time the window went without a paint, and the peak resident memory.
+// repaint every 10 ms, as an expose or a compositor would; then the join of
+// those pieces (the check of every piece, then the copy). Prints the longest
+// time the window went without a paint during each, and the peak resident
+// memory.
 //   xvfb-run -a BUILD/bench/bench_split_paint [WORK_DIR]
 
 #include <stdlib.h>
@@ -17,8 +19,10 @@
 #include <string>
 
 #include "bench/paint_gaps.h"
+#include "frontend/qt/answering_waits.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
+#include "join/pro_joiner.h"
 #include "platform/desktop/settings_store.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
@@ -37,11 +41,24 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
+// How long the calling thread has waited for a processor while it could run,
+// in ms: the part of the gaps that the machine's load made.
+long long WaitedForProcessorMs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  long long ran = 0, waited = 0;
+  in >> ran >> waited;
+  return waited / 1000000;
+}
+
 // Where each gap over the goal ended: the bar's percentage then.
 class LongGaps : public QObject {
  public:
   explicit LongGaps(vorpa::MainWindow* window) : window_(*window) {
     window->installEventFilter(this);
+    Start();
+  }
+  void Start() {
+    seen.clear();
     since_.start();
   }
   std::string seen;
@@ -102,19 +119,53 @@ int main(int argc, char** argv) {
   QElapsedTimer elapsed;
   elapsed.start();
   gaps.Start();
-  const bool ok =
-      vorpa::SplitFiles(form.Jobs(), source, kPieceBytes, (work / "out").string(), false);
+  long long waited = WaitedForProcessorMs();
+  bool ok = false;
+  {
+    // As the window's buttons run their jobs.
+    const vorpa::AnsweringWaits answering;
+    ok = vorpa::SplitFiles(form.Jobs(), source, kPieceBytes, (work / "out").string(), false);
+  }
   const qint64 longest = gaps.Longest();
   const qint64 total = elapsed.elapsed();
+  std::printf("split %s in %lld ms\n", ok ? "done" : "FAILED", static_cast<long long>(total));
+  std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
+              static_cast<long long>(longest));
+  std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+  std::printf("the window's thread waited %lld ms for a processor\n",
+              WaitedForProcessorMs() - waited);
+
+  if (ok) {
+    // The pieces joined back beside them; the box that tells the end is
+    // answered as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(50);
+    longGaps.Start();
+    waited = WaitedForProcessorMs();
+    elapsed.start();
+    gaps.Start();
+    {
+      const vorpa::AnsweringWaits answering;
+      ok = vorpa::PegarVorpaPro(form.Jobs(), {(work / "out" / "big.img.000").string(), true}) &&
+           fs::file_size(work / "out" / "big.img") == static_cast<uintmax_t>(kSourceBytes);
+    }
+    const qint64 joinLongest = gaps.Longest();
+    std::printf("join %s in %lld ms\n", ok ? "done" : "FAILED",
+                static_cast<long long>(elapsed.elapsed()));
+    std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
+                static_cast<long long>(joinLongest));
+    std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+    std::printf("the window's thread waited %lld ms for a processor\n",
+                WaitedForProcessorMs() - waited);
+  }
   expose.stop();
   host.SetWindow(nullptr);
 
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("split %s in %lld ms\n", ok ? "done" : "FAILED", static_cast<long long>(total));
-  std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
-              static_cast<long long>(longest));
-  std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
   std::printf("peak resident: %ld KiB\n", usage.ru_maxrss);
   std::printf("load average after: %s\n", LoadAverage().c_str());
   fs::remove_all(work);

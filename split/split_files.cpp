@@ -38,7 +38,9 @@ bool RemoveEarlierPiecesAbove(const JobContext& jobs, const std::string& name, i
   for (int64_t number = count;; ++number) {
     const std::string piece = ProPieceName(name, number);
     if (!FileExists(piece)) return true;
-    if (std::remove(piece.c_str()) != 0) return Fail(jobs, piece, SystemErrorText(errno));
+    if (const int error = RemoveFile(piece); error != 0) {
+      return Fail(jobs, piece, SystemErrorText(error));
+    }
   }
 }
 
@@ -155,7 +157,7 @@ bool PublishPieceSet(const JobContext& jobs, const std::string& name,
     return Fail(jobs, sideName, side.ErrorText());
   }
   if (!RemoveEarlierPiecesAbove(jobs, name, static_cast<int64_t>(pieces.size()))) return false;
-  std::remove(pieces.front()->FinalPath().c_str());
+  RemoveFile(pieces.front()->FinalPath());
   for (size_t k = pieces.size() - 1; k >= 1; --k) {
     if (!pieces[k]->Commit()) return Fail(jobs, pieces[k]->FinalPath(), pieces[k]->ErrorText());
   }

@@ -22,6 +22,7 @@
 #include "core/job_outcome.h"
 #include "core/titles.h"
 #include "core/work_list.h"
+#include "frontend/qt/answering_waits.h"
 #include "frontend/qt/help_page.h"
 #include "frontend/qt/size_text_box.h"
 #include "frontend/qt/window_buttons.h"
@@ -411,6 +412,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
   // stay behind for the next job.
   goButton_->setEnabled(false);
   if (jobDepth_++ == 0) cancelWish_ = stopping_ = false;
+  const AnsweringWaits answering;
   // An answer that ends a command-line run at once (no name for the pieces)
   // only cancels the job here: the window comes back as it was, list and all.
   // A job the user stopped does the same, so that it can be run again.

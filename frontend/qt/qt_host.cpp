@@ -13,6 +13,7 @@
 #include "core/catalogue.h"
 #include "core/form1.h"
 #include "core/titles.h"
+#include "frontend/qt/answering_waits.h"
 #include "platform/desktop/settings_store.h"
 
 namespace vorpa {
@@ -202,6 +203,7 @@ void QtHost::KeepAnswering(bool changed) {
 }
 
 void QtHost::DoEvents() {
+  const EventTurn turn;
   QCoreApplication::processEvents();
   sinceEvents_.start();
 }

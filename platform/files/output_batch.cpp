@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/open_file_limit.h"
 #include "platform/files/path_names.h"
 
@@ -78,7 +79,7 @@ void OutputBatch::Barrier() {
   }
   std::set<dev_t> failed;
   for (const auto& [device, folder] : systems) {
-    if (::syncfs(folder) != 0) failed.insert(device);
+    if (BlockingCall([folder] { return ::syncfs(folder); }) != 0) failed.insert(device);
   }
   // The file system reported a lost write without saying whose: each file's
   // own fsync tells.
@@ -102,7 +103,7 @@ void OutputBatch::CommitHeld() {
       named.insert(held.folder.get());
     }
   }
-  for (const FileDescriptor* folder : named) ::fsync(folder->get());
+  for (const FileDescriptor* folder : named) SyncDescriptor(folder->get());
   files_.clear();
   waiting_.clear();
   // The folders go with the files that needed them, so that a job of many

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/file_moves.h"
 #include "platform/files/open_file_limit.h"
 #include "platform/files/path_names.h"
@@ -193,8 +194,11 @@ bool OutputFile::Open(int folder, std::string folderPath, std::string finalPath,
 bool OutputFile::Write(const void* data, size_t count) {
   if (!writing_) return Fail(EBADF);
   const auto* in = static_cast<const char*>(data);
-  const int64_t n =
-      TransferAll(count, [&](size_t done) { return ::write(fd_.get(), in + done, count - done); });
+  const auto write = [&] {
+    return TransferAll(count,
+                       [&](size_t done) { return ::write(fd_.get(), in + done, count - done); });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(write) : write();
   if (n < 0) return Fail(errno);
   written_ += n;
   // A write that moves nothing would only be tried again for ever.
@@ -207,10 +211,14 @@ int64_t OutputFile::CopyFrom(int source, int64_t& offset, size_t count) {
     return -1;
   }
   loff_t from = offset;
-  ssize_t n = 0;
-  do {
-    n = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
-  } while (n < 0 && errno == EINTR);
+  const auto copy = [&]() -> int64_t {
+    ssize_t copied = 0;
+    do {
+      copied = ::copy_file_range(source, &from, fd_.get(), nullptr, count, 0);
+    } while (copied < 0 && errno == EINTR);
+    return copied;
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(copy) : copy();
   if (n < 0) {
     error_ = errno;
     return -1;
@@ -237,20 +245,26 @@ bool OutputFile::SetMode(unsigned mode) {
 
 void OutputFile::StartWriteBack() {
   if (written_ > writeBackFrom_) {
-    ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+    // Only starts the writing, but waits when the disk's queue is full.
+    BlockingCall([this] {
+      return ::sync_file_range(fd_.get(), writeBackFrom_, written_ - writeBackFrom_,
+                               SYNC_FILE_RANGE_WRITE);
+    });
     writeBackFrom_ = written_;
   }
 }
 
 void OutputFile::WaitForWriteBack(int64_t upTo) {
   if (upTo <= 0) return;
-  ::sync_file_range(
-      fd_.get(), 0, std::min(upTo, written_),
-      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  BlockingCall([&] {
+    return ::sync_file_range(
+        fd_.get(), 0, std::min(upTo, written_),
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  });
 }
 
 bool OutputFile::Finish() {
-  if (writing_ && ::fsync(fd_.get()) != 0) return Fail(errno);
+  if (writing_ && SyncDescriptor(fd_.get()) != 0) return Fail(errno);
   return Close();
 }
 
@@ -264,9 +278,9 @@ bool OutputFile::Close() {
 }
 
 bool OutputFile::SyncToDisk() {
-  if (unnamed_) return ::fsync(fd_.get()) == 0 || Fail(errno);
+  if (unnamed_) return SyncDescriptor(fd_.get()) == 0 || Fail(errno);
   const FileDescriptor fd(::openat(folder_, InFolder(tempName_).c_str(), O_RDONLY | O_CLOEXEC));
-  return (fd.valid() && ::fsync(fd.get()) == 0) || Fail(errno);
+  return (fd.valid() && SyncDescriptor(fd.get()) == 0) || Fail(errno);
 }
 
 std::string OutputFile::TempPath() const {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/path_names.h"
 #include "platform/files/whole_transfer.h"
 
@@ -62,17 +64,23 @@ bool InputFile::Take(FileDescriptor fd) {
 
 int64_t InputFile::Read(void* buffer, size_t count) {
   auto* out = static_cast<char*>(buffer);
-  const int64_t n =
-      TransferAll(count, [&](size_t done) { return ::read(fd_.get(), out + done, count - done); });
+  const auto read = [&] {
+    return TransferAll(count,
+                       [&](size_t done) { return ::read(fd_.get(), out + done, count - done); });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(read) : read();
   if (n < 0) error_ = errno;
   return n;
 }
 
 int64_t InputFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
   auto* out = static_cast<char*>(buffer);
-  const int64_t n = TransferAll(count, [&](size_t done) {
-    return ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
-  });
+  const auto read = [&] {
+    return TransferAll(count, [&](size_t done) {
+      return ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(offset + done));
+    });
+  };
+  const int64_t n = count >= kLongTransfer ? BlockingCall(read) : read();
   if (n < 0) error_ = errno;
   return n;
 }
@@ -87,20 +95,28 @@ void InputFile::AdviseSequential() {
   ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+int SyncDescriptor(int fd) {
+  return static_cast<int>(BlockingCall([fd] { return ::fsync(fd); }));
+}
+
 void SyncFolder(const std::string& folder) {
   const FileDescriptor fd(
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
+  if (fd.valid()) SyncDescriptor(fd.get());
 }
 
 void SyncFolder(int folder) {
-  ::fsync(folder);
+  SyncDescriptor(folder);
 }
 
 int SyncFile(const std::string& path) {
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return errno;
-  return ::fsync(fd.get()) == 0 ? 0 : errno;
+  return SyncDescriptor(fd.get()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& path) {
+  return BlockingCall([&path] { return std::remove(path.c_str()); }) == 0 ? 0 : errno;
 }
 
 bool IsReadableFile(const std::string& path) {

@@ -168,12 +168,17 @@ class OutputFile {
   std::string tempName_;    // the hidden name, relative to folderPath_
 };
 
+// fsync of an open file or folder: 0, or -1 with errno set.
+int SyncDescriptor(int fd);
 // Makes renames and removals in folder durable.
 void SyncFolder(const std::string& folder);
 // As above, for an open folder.
 void SyncFolder(int folder);
 // Flushes a written file's bytes to the disk: 0, or the errno value.
 int SyncFile(const std::string& path);
+// Removes a file (freeing the blocks of a large one takes a while): 0, or the
+// errno value.
+int RemoveFile(const std::string& path);
 // true when path names an existing regular file that can be opened for reading.
 bool IsReadableFile(const std::string& path);
 // Length of a file, -1 when it cannot be read.
