@@ -31,7 +31,9 @@ done
 "$program" &
 pid=$!
 info=
-for _ in $(seq 100); do
+# A loaded machine (the other tests run beside this one) can take seconds to
+# start the program and map its window.
+for _ in $(seq 600); do
   if info=$(xwininfo -name "$title" 2>/dev/null) && grep -q 'IsViewable' <<<"$info"; then break; fi
   info=
   sleep 0.1
