@@ -5,12 +5,12 @@
 
 namespace vorpa {
 
-void TellJobCancelled(Form1& form, const JobCancelled& cancelled) {
-  std::string text = form.WindowText(window_text::JobCancelled);
+void TellJobCancelled(const JobContext& jobs, const JobCancelled& cancelled) {
+  std::string text = jobs.WindowText(window_text::JobCancelled);
   if (cancelled.kept > 0) {
-    text += "\r\n" + form.WindowText(window_text::CompleteKept) + std::to_string(cancelled.kept);
+    text += "\r\n" + jobs.WindowText(window_text::CompleteKept) + std::to_string(cancelled.kept);
   }
-  form.host.MsgBox(text, vbInformation, kFixedTitle);
+  jobs.host.MsgBox(text, vbInformation, kFixedTitle);
 }
 
 }  // namespace vorpa

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/form1.h"
+#include "core/job_context.h"
 
 namespace vorpa {
 
@@ -22,6 +22,6 @@ inline void StopIfCancelled(Host& host, int64_t kept = 0) {
 }
 
 // Tells the user that the job stopped, and how many complete files it kept.
-void TellJobCancelled(Form1& form, const JobCancelled& cancelled);
+void TellJobCancelled(const JobContext& jobs, const JobCancelled& cancelled);
 
 }  // namespace vorpa

@@ -111,7 +111,7 @@ JobOutcome RunCommandLineJob(Form1& form, const std::vector<std::string>& paths,
   } catch (const EndAtOnce&) {
     return JobOutcome::AtOnce(false);
   } catch (const JobCancelled& cancelled) {
-    TellJobCancelled(form, cancelled);
+    TellJobCancelled(form.Jobs(), cancelled);
     return JobOutcome::Quit(false);
   } catch (const std::exception& error) {
     // An error raised beneath a job (a missing zip engine or RAR library) is

@@ -426,7 +426,7 @@ void MainWindow::RunJob(const std::function<void()>& job) {
     static_cast<FormState&>(form_) = before;
     barra2_->setPercent(0);
     Mirror();
-    TellJobCancelled(form_, cancelled);
+    TellJobCancelled(form_.Jobs(), cancelled);
   }
   --jobDepth_;
   if (jobDepth_ > 0) return;
