@@ -165,8 +165,12 @@ TEST_F(ZipitEngine, AddedFilesAreWrittenWhenTheProcessExitsWithoutAFlush) {
 // the waiter's own work leaves the calling thread's errno changed.
 struct WaiterOnAnotherThread {
   int waits = 0;
+  std::string named;  // a file whose name some wait comes after
+  bool afterName = false;
   static void Wait(void* self, ZipitRunFn run, void* runContext) {
-    ++static_cast<WaiterOnAnotherThread*>(self)->waits;
+    auto& waiter = *static_cast<WaiterOnAnotherThread*>(self);
+    ++waiter.waits;
+    if (!waiter.named.empty() && std::filesystem::exists(waiter.named)) waiter.afterName = true;
     std::thread(run, runContext).join();
     errno = EINTR;
   }
@@ -182,8 +186,10 @@ TEST_F(ZipitEngine, TheEnginesWaitsForTheDiskGoToTheHostsWaiter) {
   ASSERT_EQ(FlushArchive(), kYes);
   EXPECT_GT(waiter.waits, 0) << "the archive's write and sync";
   const int flushWaits = waiter.waits;
+  waiter.named = Path("out/noise.bin");
   ASSERT_EQ(Extract("noise.bin"), kYes);
   EXPECT_GT(waiter.waits, flushWaits) << "the member's write and sync";
+  EXPECT_TRUE(waiter.afterName) << "the sync of the folder that keeps its name";
   EXPECT_EQ(ReadBytes("out/noise.bin"), ReadBytes("in/noise.bin"));
 
   // A file limit below the member's size: its long write fails with EFBIG.
