@@ -9,6 +9,7 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "platform/desktop/shortcuts.h"
+#include "platform/files/blocking_call.h"
 #include "startup/form_load.h"
 #include "zipcomponent/about/frmabout.h"
 
@@ -53,6 +54,10 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& paths) {
   Session session(host);
   host.SetForm(&session.form);
   session.vbZip.SetAboutHook([] { vorpazip::ShowAboutBox(); });
+  // The zip component and its engine have their own copies of the file
+  // layer: their waits for the disk come to ours, where a window job's
+  // waiter takes them and anything else runs them where they are made.
+  vorpazip::SetBlockingWaiter(&vorpa::BlockingCallHere, nullptr);
   // The shortcut timer ticks from the start, also while a command-line job
   // yields to the event loop.
   session.form.PlacesOnDesktop = true;

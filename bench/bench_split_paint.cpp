@@ -1,9 +1,10 @@
 // The window during a long split: a 3 GiB sparse file cut into 2000 MB pieces
 // by the real window on a real X server (Xvfb), while the desktop asks it to
 // repaint every 10 ms, as an expose or a compositor would; then the join of
-// those pieces (the check of every piece, then the copy). Prints the longest
-// time the window went without a paint during each, and the peak resident
-// memory.
+// those pieces (the check of every piece, then the copy); then the extraction
+// of a zip of one stored member of 1.5 GiB, with and without the engine's
+// waits handed to the window. Prints the longest time the window went without
+// a paint during each, and the peak resident memory.
 //   xvfb-run -a BUILD/bench/bench_split_paint [WORK_DIR]
 
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "bench/paint_gaps.h"
@@ -23,7 +25,9 @@
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
 #include "join/pro_joiner.h"
+#include "join/zip_joiner.h"
 #include "platform/desktop/settings_store.h"
+#include "platform/files/blocking_call.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -33,6 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kSourceBytes = int64_t{3} << 30;
 constexpr int32_t kPieceBytes = 2000 * 1048576;
+constexpr int64_t kMemberBytes = int64_t{3} << 29;  // 1.5 GiB
 
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -116,51 +121,69 @@ int main(int argc, char** argv) {
   std::printf("longest gap between two paints without a job: %lld ms\n",
               static_cast<long long>(gaps.Longest()));
   LongGaps longGaps(&window);
-  QElapsedTimer elapsed;
-  elapsed.start();
-  gaps.Start();
-  long long waited = WaitedForProcessorMs();
-  bool ok = false;
-  {
-    // As the window's buttons run their jobs.
-    const vorpa::AnsweringWaits answering;
-    ok = vorpa::SplitFiles(form.Jobs(), source, kPieceBytes, (work / "out").string(), false);
-  }
-  const qint64 longest = gaps.Longest();
-  const qint64 total = elapsed.elapsed();
-  std::printf("split %s in %lld ms\n", ok ? "done" : "FAILED", static_cast<long long>(total));
-  std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
-              static_cast<long long>(longest));
-  std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
-  std::printf("the window's thread waited %lld ms for a processor\n",
-              WaitedForProcessorMs() - waited);
-
-  if (ok) {
-    // The pieces joined back beside them; the box that tells the end is
-    // answered as soon as it shows.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) box->close();
-    });
-    answer.start(50);
+  // The box that tells a job's end is answered as soon as it shows.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  answer.start(50);
+  const auto runJob = [&](const char* name, const std::function<bool()>& job) {
     longGaps.Start();
-    waited = WaitedForProcessorMs();
+    const long long waited = WaitedForProcessorMs();
+    QElapsedTimer elapsed;
     elapsed.start();
     gaps.Start();
+    bool done = false;
     {
+      // As the window's buttons run their jobs.
       const vorpa::AnsweringWaits answering;
-      ok = vorpa::PegarVorpaPro(form.Jobs(), {(work / "out" / "big.img.000").string(), true}) &&
-           fs::file_size(work / "out" / "big.img") == static_cast<uintmax_t>(kSourceBytes);
+      done = job();
     }
-    const qint64 joinLongest = gaps.Longest();
-    std::printf("join %s in %lld ms\n", ok ? "done" : "FAILED",
+    const qint64 longest = gaps.Longest();
+    std::printf("%s %s in %lld ms\n", name, done ? "done" : "FAILED",
                 static_cast<long long>(elapsed.elapsed()));
     std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
-                static_cast<long long>(joinLongest));
+                static_cast<long long>(longest));
     std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
     std::printf("the window's thread waited %lld ms for a processor\n",
                 WaitedForProcessorMs() - waited);
-  }
+    return done;
+  };
+
+  const fs::path joined = work / "out" / "big.img";
+  bool ok = runJob("split", [&] {
+    return vorpa::SplitFiles(form.Jobs(), source, kPieceBytes, (work / "out").string(), false);
+  });
+  // The pieces joined back beside them.
+  ok =
+      ok && runJob("join", [&] {
+        return vorpa::PegarVorpaPro(form.Jobs(), {(work / "out" / "big.img.000").string(), true}) &&
+               fs::file_size(joined) == static_cast<uintmax_t>(kSourceBytes);
+      });
+
+  // A zip of one large stored member, extracted beside it by the zip
+  // component's engine: first with the engine's waits for the disk left on
+  // the window's thread, then handed to the window's waiter as the program
+  // does.
+  fs::remove_all(work / "out");
+  fs::create_directories(work / "zip");
+  const fs::path member = work / "zip" / "member.img";
+  std::ofstream(member).close();
+  fs::resize_file(member, static_cast<uintmax_t>(kMemberBytes));
+  const std::string pack =
+      "cd '" + (work / "zip").string() + "' && zip -q -0 member.zip member.img";
+  ok = ok && std::system(pack.c_str()) == 0;
+  const auto extract = [&] {
+    return vorpa::PegarZip(form.Jobs(), {(work / "zip" / "member.zip").string(), true}).whole &&
+           fs::file_size(member) == static_cast<uintmax_t>(kMemberBytes);
+  };
+  // Outside the job: the removal of a large file is a long wait of its own.
+  fs::remove(member);
+  ok = ok && runJob("zip extraction, the engine's waits on the window's thread", extract);
+  fs::remove(member);
+  vorpazip::SetBlockingWaiter(&vorpa::BlockingCallHere, nullptr);
+  ok = ok && runJob("zip extraction, the engine's waits handed to the window's waiter", extract);
+  vorpazip::SetBlockingWaiter(nullptr, nullptr);
   expose.stop();
   host.SetWindow(nullptr);
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/desktop/paths.h"
+#include "platform/files/blocking_call.h"
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/zipit/byte_source.h"
@@ -568,6 +569,10 @@ void ZipUnzip::ReadProperties(const std::map<std::string, std::string>& bag) {
 std::unique_ptr<ZipUnzip> createControl(const std::string& progId) {
   if (::strcasecmp(progId.c_str(), kProgId) != 0) return nullptr;
   return std::make_unique<ZipUnzip>();
+}
+
+void SetBlockingWaiter(BlockingWaiter waiter, void* context) {
+  vorpa::ForwardBlockingCalls(waiter, context);
 }
 
 }  // namespace vorpazip

@@ -323,4 +323,14 @@ class VORPAZIP_API ZipUnzip {
 // nullptr for any other.
 VORPAZIP_API std::unique_ptr<ZipUnzip> createControl(const std::string& progId);
 
+// The calls of the component and of its engine that may wait long for the
+// disk (fsync, syncfs, a transfer of a megabyte) go to waiter, for the whole
+// process: it must call run(runContext) exactly once, on whatever thread it
+// likes, and return only once it has returned. A host whose window must keep
+// painting runs them elsewhere meanwhile. nullptr (the default) runs them
+// where they are made.
+using WaitRun = void (*)(void* runContext);
+using BlockingWaiter = void (*)(void* context, WaitRun run, void* runContext);
+VORPAZIP_API void SetBlockingWaiter(BlockingWaiter waiter, void* context);
+
 }  // namespace vorpazip

@@ -22,6 +22,20 @@ void SetBlockingWaiter(BlockingWaiter waiter);
 // left it, whichever thread ran it.
 int64_t BlockingCall(const std::function<int64_t()>& call);
 
+// The same door across a library's C interface: a library that links its
+// own copy of this layer hands its long calls to the copy of the program
+// that loaded it. A handed call is run(runContext), run exactly once.
+using HandedCall = void (*)(void* runContext);
+using HandingWaiter = void (*)(void* context, HandedCall run, void* runContext);
+
+// Sends this copy's long calls to waiter (with context), which runs each
+// where it likes; nullptr puts back the default.
+void ForwardBlockingCalls(HandingWaiter waiter, void* context);
+
+// A HandingWaiter that passes the call through this copy's door, to whatever
+// waiter is installed here when the call comes (context is unused).
+void BlockingCallHere(void* context, HandedCall run, void* runContext);
+
 // Transfers of at least this many bytes go through the door; smaller ones
 // are over before a handover would be.
 inline constexpr size_t kLongTransfer = size_t{256} << 10;

@@ -189,7 +189,7 @@ EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& de
     return {};
   }
   if (!out->Finish() || !out->Commit(replace)) return EngineResult::System(out->Error());
-  ::fsync(dir->get());
+  SyncFolder(dir->get());
   return {};
 }
 

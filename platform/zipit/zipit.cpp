@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/blocking_call.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/zipit/block_deflater.h"
 #include "platform/zipit/member_extractor.h"
@@ -326,6 +327,12 @@ ZIPIT_API void SetCancelHandler(ZipitCancelFn handler, void* context) {
   Engine& e = engine();
   e.cancel = handler;
   e.cancelContext = context;
+}
+
+// Not an engine call: a handler may change it while one runs, and the
+// engine's waits read it at each wait.
+ZIPIT_API void SetBlockingWaiter(ZipitWaiterFn waiter, void* context) {
+  vorpa::ForwardBlockingCalls(waiter, context);
 }
 
 ZIPIT_API void SetArchiveDurable(int16_t durable) {

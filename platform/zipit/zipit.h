@@ -151,6 +151,20 @@ ZIPIT_API void BeginExtractBatch(void);
 ZIPIT_API int16_t EndExtractBatch(ZipitBatchFailureFn failed, void* context);
 }
 
+// The engine's waits for the disk.
+extern "C" {
+
+// The engine's calls that may wait long for the disk (fsync, syncfs, the
+// write-back of a large file, a transfer of a megabyte) go to waiter, which
+// must call run(runContext) exactly once, on whatever thread it likes, and
+// return only once it has returned; errno reaches the engine as run left it.
+// A host whose window must keep painting runs them elsewhere meanwhile.
+// nullptr (the default) runs them where they are made.
+typedef void (*ZipitRunFn)(void* runContext);
+typedef void (*ZipitWaiterFn)(void* context, ZipitRunFn run, void* runContext);
+ZIPIT_API void SetBlockingWaiter(ZipitWaiterFn waiter, void* context);
+}
+
 namespace vorpa::zipit {
 using AddFileFn = decltype(&AddFile);
 using AddFileAsFn = decltype(&AddFileAs);
@@ -165,6 +179,7 @@ using SetArchiveWriterFn = decltype(&SetArchiveWriter);
 using SetPieceSetFn = decltype(&SetPieceSet);
 using BeginExtractBatchFn = decltype(&BeginExtractBatch);
 using EndExtractBatchFn = decltype(&EndExtractBatch);
+using SetBlockingWaiterFn = decltype(&SetBlockingWaiter);
 // The versioned name: a later engine with another interface (libzipit.so.2) is
 // never taken for this one.
 inline constexpr const char* kLibraryName = "libzipit.so.1";

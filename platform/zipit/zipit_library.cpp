@@ -1,11 +1,19 @@
 #include "platform/zipit/zipit_library.h"
 
+#include "platform/files/blocking_call.h"
+
 namespace vorpa::zipit {
 
 SharedLibrary& ZipitLibrary::Loaded() {
-  if (!library_.IsOpen() && !library_.Open(path_)) {
+  if (library_.IsOpen()) return library_;
+  if (!library_.Open(path_)) {
     throw EngineMissing(
         53, "The zip engine cannot be loaded: " + path_ + " (" + library_.Error() + ")");
+  }
+  // The engine has its own copy of the file layer: its waits for the disk
+  // pass through ours, so that the waiter our host installs takes them too.
+  if (const auto set = library_.Function<SetBlockingWaiterFn>("SetBlockingWaiter")) {
+    set(&BlockingCallHere, nullptr);
   }
   return library_;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/zipcomponent/archive_fixture.h"
@@ -158,6 +159,28 @@ TEST_F(ZipUnzipOperations, ExtractingAFileThatIsNoArchiveSaysSo) {
   Python("zipfile.ZipFile('empty.zip', 'w').close()\n");
   zip.SetFilename(Path("empty.zip"));
   EXPECT_EQ(zip.Extract(zipDefault, false, true, Path("")), 0);
+}
+
+// The engine's waits for the disk, in a pack and an extraction, reach the
+// waiter the host installs in the component, which runs them elsewhere.
+TEST_F(ZipUnzipOperations, TheEnginesWaitsForTheDiskGoToTheHostsWaiter) {
+  static int waits = 0;
+  const auto onAnotherThread = [](void*, WaitRun run, void* runContext) {
+    ++waits;
+    std::thread(run, runContext).join();
+  };
+  struct Removal {
+    ~Removal() { SetBlockingWaiter(nullptr, nullptr); }
+  } removal;
+  SetBlockingWaiter(onAnotherThread, nullptr);
+  Shell("mkdir -p in out && head -c 3000000 /dev/urandom > in/noise.bin");
+  zip.SetFilename(Path("t.zip"));
+  ASSERT_EQ(zip.Add({Path("in/noise.bin")}, zipDefault, false, false, false, zipStore), 1);
+  EXPECT_GT(waits, 0) << "pack";
+  const int packWaits = waits;
+  ASSERT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 1);
+  EXPECT_GT(waits, packWaits) << "extraction";
+  EXPECT_EQ(ReadBytes("out/noise.bin"), ReadBytes("in/noise.bin"));
 }
 
 TEST_F(ZipUnzipOperations, AddOfNothingOnlyCompletes) {

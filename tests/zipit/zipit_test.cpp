@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/zipcomponent/archive_fixture.h"
@@ -157,6 +159,57 @@ TEST_F(ZipitEngine, AddedFilesAreWrittenWhenTheProcessExitsWithoutAFlush) {
       },
       ::testing::ExitedWithCode(0), "");
   Python("assert zipfile.ZipFile('t.zip').read('a.txt') == b'kept at exit'\n");
+}
+
+// A host's waiter, as a window's: each wait runs on a thread of its own, and
+// the waiter's own work leaves the calling thread's errno changed.
+struct WaiterOnAnotherThread {
+  int waits = 0;
+  std::string named;  // a file whose name some wait comes after
+  bool afterName = false;
+  static void Wait(void* self, ZipitRunFn run, void* runContext) {
+    auto& waiter = *static_cast<WaiterOnAnotherThread*>(self);
+    ++waiter.waits;
+    if (!waiter.named.empty() && std::filesystem::exists(waiter.named)) waiter.afterName = true;
+    std::thread(run, runContext).join();
+    errno = EINTR;
+  }
+};
+
+// The engine's waits for the disk reach the waiter its host installs, and
+// what fails there is told with the reason the system gave the call.
+TEST_F(ZipitEngine, TheEnginesWaitsForTheDiskGoToTheHostsWaiter) {
+  Shell("mkdir -p in && head -c 3000000 /dev/urandom > in/noise.bin");
+  WaiterOnAnotherThread waiter;
+  SetBlockingWaiter(&WaiterOnAnotherThread::Wait, &waiter);
+  ASSERT_EQ(Add("in/noise.bin", 1, 0), kYes);
+  ASSERT_EQ(FlushArchive(), kYes);
+  EXPECT_GT(waiter.waits, 0) << "the archive's write and sync";
+  const int flushWaits = waiter.waits;
+  waiter.named = Path("out/noise.bin");
+  ASSERT_EQ(Extract("noise.bin"), kYes);
+  EXPECT_GT(waiter.waits, flushWaits) << "the member's write and sync";
+  EXPECT_TRUE(waiter.afterName) << "the sync of the folder that keeps its name";
+  EXPECT_EQ(ReadBytes("out/noise.bin"), ReadBytes("in/noise.bin"));
+
+  // A file limit below the member's size: its long write fails with EFBIG.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{1 << 20, limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int16_t extracted = Extract("noise.bin", 0, kYes, 1);
+  int32_t systemError = 0;
+  const int32_t failure = LastFailure(&systemError);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_EQ(extracted, 0);
+  EXPECT_EQ(failure, kZipitSystemError);
+  EXPECT_EQ(systemError, EFBIG);
+
+  SetBlockingWaiter(nullptr, nullptr);
+  const int installedWaits = waiter.waits;
+  ASSERT_EQ(Extract("noise.bin"), kYes);
+  EXPECT_EQ(waiter.waits, installedWaits) << "removed";
 }
 
 // Runs a pack in a child that is killed with SIGKILL at the engine's first
