@@ -7,26 +7,44 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 title='   Vorpa Pro - Norvane'
 
-if [ -z "${VORPA_ON_XVFB:-}" ]; then
-  export VORPA_ON_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
-  XDG_CACHE_HOME=$scratch/cache VORPA_UI=gui
-unset QT_QPA_PLATFORM
-# In the sanitizer build: system libraries keep caches they never free.
-export LSAN_OPTIONS="suppressions=$here/lsan_system_libs.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+xvfb=
+stop_server() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap stop_server EXIT
 
-# xvfb-run can hand over before its server takes connections (seen about once
-# in eight runs of the sanitizer build, and slower still while the large-file
-# tests fill the disk): wait until the display answers.
+# The server picks a free display itself and names it once it takes
+# connections: no lock files to race for and no cookie to write. Through
+# xvfb-run, now and then with other tests running beside it, the server took
+# no client at all.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+  >"$scratch/server.log" 2>&1 &
+xvfb=$!
 for _ in $(seq 600); do
-  xdpyinfo >/dev/null 2>&1 && break
+  [ -s "$scratch/display" ] && break
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "the virtual X server did not start:"
+    cat "$scratch/server.log"
+    exit 1
+  fi
   sleep 0.1
 done
+if [ ! -s "$scratch/display" ]; then
+  echo "the virtual X server named no display within a minute"
+  exit 1
+fi
+export DISPLAY=":$(cat "$scratch/display")"
+
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+  XDG_CACHE_HOME=$scratch/cache VORPA_UI=gui
+unset QT_QPA_PLATFORM XAUTHORITY
+# In the sanitizer build: system libraries keep caches they never free.
+export LSAN_OPTIONS="suppressions=$here/lsan_system_libs.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$program" &
 pid=$!
