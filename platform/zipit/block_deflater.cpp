@@ -21,8 +21,16 @@ namespace {
 constexpr size_t kBlockSize = 1 << 20;
 constexpr size_t kDictionarySize = 32 << 10;
 constexpr unsigned kMostWorkers = 8;
-// A sample block compressed to more than this share of its size is stored.
+// Data compressed to more than this share of its size is stored.
 constexpr size_t kWorthwhilePercent = 98;
+// A file whose first bytes do not shrink is stored without compressing the
+// rest of its first block to learn more: such files (pictures, films,
+// archives) rarely shrink further on, and a large one is then written sooner.
+constexpr size_t kFirstLook = 128 << 10;
+
+bool Shrinks(size_t length, size_t compressed) {
+  return compressed * 100 <= length * kWorthwhilePercent;
+}
 
 // One raw deflate stream, reset for every block.
 class Deflater {
@@ -208,11 +216,20 @@ std::optional<PackedMember> PackFile(int fd, uint64_t size, int level, MemberSpo
   member.crc = ZipCrc32(0, first.data(), first.size());
   // The first block is the sample: compressed here, it also decides.
   std::vector<unsigned char> out;
-  if (level > 0 &&
-      !SampleDeflater(level).Block(nullptr, 0, first.data(), first.size(), last, out)) {
-    return std::nullopt;
+  bool store = level == 0;
+  if (!store && firstLength > kFirstLook) {
+    if (!SampleDeflater(level).Block(nullptr, 0, first.data(), kFirstLook, false, out)) {
+      return std::nullopt;
+    }
+    store = !Shrinks(kFirstLook, out.size());
   }
-  if (level == 0 || (firstLength > 0 && out.size() * 100 > firstLength * kWorthwhilePercent)) {
+  if (!store) {
+    if (!SampleDeflater(level).Block(nullptr, 0, first.data(), first.size(), last, out)) {
+      return std::nullopt;
+    }
+    store = firstLength > 0 && !Shrinks(firstLength, out.size());
+  }
+  if (store) {
     member.stored = true;
     // A file read whole already is kept; a larger one is copied when the
     // archive is written.
