@@ -66,7 +66,10 @@ int PieceSetWriter::WriteInPiece(size_t number, uint64_t at, const uint8_t* data
   state.end = std::max(state.end, state.position);
   state.checksum.Add(at, data, length);
   state.unsent += length;
-  if (state.unsent >= kWriteBackStep || state.position == pieceSize_) {
+  if (state.position == pieceSize_) {
+    flushes_.Add(piece.ReachPath());
+    state.unsent = 0;
+  } else if (state.unsent >= kWriteBackStep) {
     piece.StartWriteBack();
     state.unsent = 0;
   }

@@ -3,7 +3,8 @@
 // by a writer that seeks: the byte at offset X goes to piece X / pieceSize,
 // and a byte written again (a zip member's header rewritten once its sizes
 // are known) replaces the one in its piece. Each piece's checksum is kept up
-// to date as the bytes come, so the set is never read back. The pieces are
+// to date as the bytes come, so the set is never read back, and each piece
+// starts for the disk once its last byte is written. The pieces are
 // OutputFiles, unnamed until the caller commits them; a failure or a killed
 // run leaves nothing.
 
@@ -16,6 +17,7 @@
 
 #include "pieces/adler32.h"
 #include "platform/files/posix_file.h"
+#include "platform/files/sync_behind.h"
 
 namespace vorpa {
 
@@ -61,6 +63,8 @@ class PieceSetWriter {
   uint64_t length_ = 0;
   int error_ = 0;
   std::string failedPath_;
+  // Last: it lets go of the pieces before they close.
+  SyncBehind flushes_;
 };
 
 }  // namespace vorpa

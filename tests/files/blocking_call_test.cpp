@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/posix_file.h"
+#include "platform/files/sync_behind.h"
 #include "tests/support/files.h"
 
 namespace vorpa {
@@ -74,6 +75,12 @@ TEST_F(BlockingCallTest, EachLongCallOfTheFileLayerGoesThroughTheWaiter) {
        }},
       {"sync by name", [&] { return SyncFile(dir / "copy") == 0; }},
       {"removal", [&] { return RemoveFile(dir / "copy") == 0; }},
+      {"end of the flushes behind the caller",
+       [&] {
+         SyncBehind flushes;
+         flushes.Add(dir / "source");
+         return true;
+       }},
   };
   for (const auto& c : kCases) {
     const int before = handedOver;
