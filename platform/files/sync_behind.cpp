@@ -8,6 +8,11 @@
 #include "platform/files/blocking_call.h"
 
 namespace vorpa {
+namespace {
+
+constexpr size_t kMostQueued = 4;
+
+}  // namespace
 
 SyncBehind::~SyncBehind() {
   {
@@ -25,9 +30,12 @@ SyncBehind::~SyncBehind() {
 }
 
 void SyncBehind::Add(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  // A disk slower than the caller gets no more flushes to catch up on, and
+  // the caller's descriptors stay few.
+  if (queued_.size() >= kMostQueued) return;
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return;  // no head start for this one
-  std::lock_guard lock(mutex_);
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { Run(); });

@@ -3,7 +3,7 @@
 // writes the next ones. On a disk with a write cache of its own, a flush
 // costs about as long as the bytes it empties from that cache took to write:
 // one sync at the end of a job waits for all of them, where flushes made as
-// each file is finished wait for the last one only.
+// each file is finished leave it the last one only.
 //
 // Only a head start: the caller still syncs every file itself before it
 // relies on it, and hears of a failed write there (a descriptor reports every
@@ -30,7 +30,8 @@ class SyncBehind {
   SyncBehind& operator=(const SyncBehind&) = delete;
 
   // Queues a flush of the file at path (a path that reaches it now, such as
-  // OutputFile::ReachPath()) as it will be when its turn comes.
+  // OutputFile::ReachPath()) as it will be when its turn comes; none when a
+  // few are waiting already.
   void Add(const std::string& path);
 
  private:
