@@ -51,15 +51,24 @@ class RecordingEvents : public ZipUnzipEvents {
   }
 };
 
-// The events the engine's work inside one large item raised, from log[at]
-// on: pairs of its bytes (done rising to at most total) and its progress
-// (what: "zip" or "unzip"), the percentage running from `from` up to `to`.
-// Returns how many pairs there were; at then points past them.
-size_t ItemProgressPairs(const Log& log, size_t& at, const std::string& what,
-                         const std::string& name, uint64_t total, int from, int to) {
+// The events of an operation (what: "zip" or "unzip") on a small item, then
+// a large one of total bytes, then its completion: each item's own event;
+// then, while the engine works inside the large item, pairs of its bytes
+// (done rising to at most total) and its progress, the percentage running
+// from the small item's 50 up to 100, each followed by DoEvents. Returns how
+// many pairs there were.
+size_t ExpectSmallThenLarge(const RecordingEvents& events, const std::string& what,
+                            const std::string& small, const std::string& name, uint64_t total,
+                            const std::string& completion) {
+  const Log& log = events.log;
+  EXPECT_GE(log.size(), 5u);
+  if (log.size() < 5) return 0;
+  EXPECT_EQ(log[0], what + " 50 " + small);
+  EXPECT_EQ(log[1], what + " 100 " + name);
   size_t pairs = 0;
   uint64_t lastDone = 0;
-  int lastPercent = from;
+  int lastPercent = 50;
+  size_t at = 2;
   for (; at + 1 < log.size() && log[at].rfind("bytes ", 0) == 0; at += 2, ++pairs) {
     SCOPED_TRACE(log[at]);
     const size_t space = log[at].find(' ', 6);
@@ -72,10 +81,12 @@ size_t ItemProgressPairs(const Log& log, size_t& at, const std::string& what,
     EXPECT_EQ(progress.substr(0, what.size() + 1), what + " ");
     const int percent = std::stoi(progress.substr(what.size() + 1));
     EXPECT_GE(percent, lastPercent);
-    EXPECT_LE(percent, to);
+    EXPECT_LE(percent, 100);
     EXPECT_EQ(progress.substr(progress.find(' ', what.size() + 1) + 1), name);
     lastPercent = percent;
   }
+  EXPECT_EQ(events.yields, static_cast<int>(2 + pairs));
+  EXPECT_EQ(at < log.size() ? log[at] : "", completion);
   return pairs;
 }
 
@@ -158,17 +169,8 @@ TEST_F(ZipUnzipOperations, ALargeFileReportsProgressWhileItIsCompressed) {
   events.log.clear();
   ASSERT_EQ(
       zip.Add({Path("small.txt"), Path("large.txt")}, zipDefault, false, false, false, zipMax), 2);
-  // The file's own event, then more while it is compressed, running from the
-  // previous file's 50 toward its own 100.
-  ASSERT_GE(events.log.size(), 5u);
-  EXPECT_EQ(events.log[0], "zip 50 small.txt");
-  EXPECT_EQ(events.log[1], "zip 100 large.txt");
-  size_t at = 2;
   const auto size = static_cast<uint64_t>(std::filesystem::file_size(Path("large.txt")));
-  const size_t inside = ItemProgressPairs(events.log, at, "zip", "large.txt", size, 50, 100);
-  EXPECT_GE(inside, 1u);
-  EXPECT_EQ(events.yields, static_cast<int>(2 + inside));
-  EXPECT_EQ(events.log[at], "zipped 2");
+  EXPECT_GE(ExpectSmallThenLarge(events, "zip", "small.txt", "large.txt", size, "zipped 2"), 1u);
 }
 
 TEST_F(ZipUnzipOperations, ALargeMemberReportsProgressWhileItIsExtracted) {
@@ -185,18 +187,12 @@ TEST_F(ZipUnzipOperations, ALargeMemberReportsProgressWhileItIsExtracted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   };
   ASSERT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 2);
-  // The member's own event, then more while it is written, running from the
-  // previous member's 50 toward its own 100.
-  ASSERT_GE(events.log.size(), 5u);
-  EXPECT_EQ(events.log[0], "unzip 50 small.txt");
-  EXPECT_EQ(events.log[1], "unzip 100 large.bin");
-  size_t at = 2;
-  const size_t inside = ItemProgressPairs(events.log, at, "unzip", "large.bin", 3 << 20, 50, 100);
-  EXPECT_GE(inside, 2u);
-  EXPECT_EQ(events.log[at - 2], "bytes 3145728 3145728");
-  EXPECT_EQ(events.log[at - 1], "unzip 100 large.bin");
-  EXPECT_EQ(events.yields, static_cast<int>(2 + inside));
-  EXPECT_EQ(events.log[at], "unzipped 2");
+  const size_t inside =
+      ExpectSmallThenLarge(events, "unzip", "small.txt", "large.bin", 3 << 20, "unzipped 2");
+  ASSERT_GE(inside, 2u);
+  // The last report comes at the member's end.
+  const auto end = events.log.begin() + static_cast<std::ptrdiff_t>(2 * inside);
+  EXPECT_EQ(Log(end, end + 2), (Log{"bytes 3145728 3145728", "unzip 100 large.bin"}));
   EXPECT_EQ(std::filesystem::file_size(Path("out/large.bin")), 3u << 20);
 }
 
