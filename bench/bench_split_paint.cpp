@@ -4,7 +4,8 @@
 // those pieces (the check of every piece, then the copy); then the extraction
 // of a zip of one stored member of 1.5 GiB, with and without the engine's
 // waits handed to the window. Prints the longest time the window went without
-// a paint during each, and the peak resident memory.
+// a paint during each, how many places of the bar it painted, and the peak
+// resident memory.
 //   xvfb-run -a BUILD/bench/bench_split_paint [WORK_DIR]
 
 #include <stdlib.h>
@@ -18,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "bench/paint_gaps.h"
+#include "core/zip_progress.h"
 #include "frontend/qt/answering_waits.h"
 #include "frontend/qt/main_window.h"
 #include "frontend/qt/window_host.h"
@@ -55,7 +58,8 @@ long long WaitedForProcessorMs() {
   return waited / 1000000;
 }
 
-// Where each gap over the goal ended: the bar's percentage then.
+// Where each gap over the goal ended: the bar's percentage then; and the
+// places of the bar painted, which tell whether it moved within a large item.
 class LongGaps : public QObject {
  public:
   explicit LongGaps(vorpa::MainWindow* window) : window_(*window) {
@@ -64,13 +68,16 @@ class LongGaps : public QObject {
   }
   void Start() {
     seen.clear();
+    places.clear();
     since_.start();
   }
   std::string seen;
+  std::set<int16_t> places;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Paint) return false;
+    places.insert(window_.BarPercent());
     const qint64 gap = since_.restart();
     if (gap > 100)
       seen += " " + std::to_string(gap) + " ms at " + std::to_string(window_.BarPercent()) + " %;";
@@ -102,6 +109,9 @@ int main(int argc, char** argv) {
   vorpa::IniSettingsStore settings((work / "vorpa.conf").string());
   vorpazip::ZipUnzip zip;
   vorpa::Form1 form(host, settings, zip, std::string());
+  // As the program's session installs them.
+  vorpa::ZipProgressHandlers zipHandlers(host);
+  zip.SetEvents(&zipHandlers);
   vorpa::MainWindow window(form);
   host.SetWindow(&window);
   window.Start();
@@ -145,6 +155,7 @@ int main(int argc, char** argv) {
     std::printf("longest gap between two paints: %lld ms (goal <= 100 ms)\n",
                 static_cast<long long>(longest));
     std::printf("gaps over 100 ms:%s\n", longGaps.seen.empty() ? " none" : longGaps.seen.c_str());
+    std::printf("places of the bar painted: %zu\n", longGaps.places.size());
     std::printf("the window's thread waited %lld ms for a processor\n",
                 WaitedForProcessorMs() - waited);
     return done;

@@ -1,5 +1,7 @@
 #include "core/zip_progress.h"
 
+#include <utility>
+
 #include "core/job_context.h"
 
 namespace vorpa {
@@ -20,12 +22,22 @@ void DrawZipPercent(Host& host, int16_t& Percentage, const std::string& Mode) {
 
 void ZipProgressHandlers::OnZipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(host_, percentage, "pack");
-  host_.ShowItemProgress(filename, 0, 0);
+  ShowItem(filename);
 }
 
 void ZipProgressHandlers::OnUnzipProgress(int16_t percentage, const std::string& filename) {
   DrawZipPercent(host_, percentage, "unpack");
-  host_.ShowItemProgress(filename, 0, 0);
+  ShowItem(filename);
+}
+
+void ZipProgressHandlers::OnItemBytes(uint64_t done, uint64_t total) {
+  itemBytes_ = {done, total};
+}
+
+void ZipProgressHandlers::ShowItem(const std::string& filename) {
+  const Bytes bytes = std::exchange(itemBytes_, {});
+  host_.ShowItemProgress(filename, static_cast<int64_t>(bytes.done),
+                         static_cast<int64_t>(bytes.total));
 }
 
 void ZipProgressHandlers::DoEvents() {

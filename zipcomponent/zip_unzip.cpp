@@ -138,29 +138,33 @@ class ExtractBatch {
 }  // namespace
 
 // Installed for one operation, removed on every way out.
-class ZipUnzip::CancelHandler {
+class ZipUnzip::EngineHandlers {
  public:
-  CancelHandler() = default;
+  EngineHandlers() = default;
   // A missing engine is told by the operation's own first call to it.
   void Install(ZipUnzip& zip) noexcept {
     if (installed_) return;
     installed_ = true;
     try {
-      set_ = zip.Engine().SetCancelHandler();
+      setProgress_ = zip.Engine().SetProgressHandler();
+      setCancel_ = zip.Engine().SetCancelHandler();
     } catch (const vorpa::zipit::EngineMissing&) {
       return;
     }
-    if (set_ != nullptr) set_(&ZipUnzip::OnEngineCancel, &zip);
+    if (setProgress_ != nullptr) setProgress_(&ZipUnzip::OnEngineProgress, &zip);
+    if (setCancel_ != nullptr) setCancel_(&ZipUnzip::OnEngineCancel, &zip);
   }
-  ~CancelHandler() {
-    if (set_ != nullptr) set_(nullptr, nullptr);
+  ~EngineHandlers() {
+    if (setProgress_ != nullptr) setProgress_(nullptr, nullptr);
+    if (setCancel_ != nullptr) setCancel_(nullptr, nullptr);
   }
-  CancelHandler(const CancelHandler&) = delete;
-  CancelHandler& operator=(const CancelHandler&) = delete;
+  EngineHandlers(const EngineHandlers&) = delete;
+  EngineHandlers& operator=(const EngineHandlers&) = delete;
 
  private:
   bool installed_ = false;
-  vorpa::zipit::SetCancelHandlerFn set_ = nullptr;
+  vorpa::zipit::SetProgressHandlerFn setProgress_ = nullptr;
+  vorpa::zipit::SetCancelHandlerFn setCancel_ = nullptr;
 };
 
 int32_t ZipUnzip::OnEngineCancel(void* context) {
@@ -329,24 +333,21 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
   const auto n = static_cast<int32_t>(list.size());
   int32_t successes = 0;
   bool engineCalled = false;
-  vorpa::zipit::SetProgressHandlerFn setProgress = nullptr;
   // Also asked while the archive is written at the end.
-  CancelHandler cancel;
+  EngineHandlers handlers;
   try {
     for (int32_t i = 1; i <= n; ++i) {
       const auto at = static_cast<size_t>(i - 1);
       const std::string& file = list[at];
-      adding_ = {i, n, vorpa::FileNameOf(file)};
-      Events().OnZipProgress(ProgressPercent(i, n), adding_.name);
+      working_ = {false, i, n, vorpa::FileNameOf(file)};
+      Events().OnZipProgress(ProgressPercent(i, n), working_.name);
       Events().DoEvents();
       if (Events().Cancelled()) break;
       const auto addFile = FromEngine([&] { return Engine().AddFile(); });
       const auto addFileAs = FromEngine([&] { return Engine().AddFileAs(); });
       if (i == 1) {
         // The engine reports on a large file while it compresses it.
-        setProgress = Engine().SetProgressHandler();
-        if (setProgress != nullptr) setProgress(&ZipUnzip::OnEngineProgress, this);
-        cancel.Install(*this);
+        handlers.Install(*this);
         const auto setDurable = Engine().SetArchiveDurable();
         if (setDurable != nullptr) setDurable(Flag(!workingArchive_));
       }
@@ -370,12 +371,11 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
     }
   } catch (...) {
     // Whatever the engine accepted is still written.
-    adding_ = {};
+    working_ = {};
     if (engineCalled) FlushEngine();
-    if (setProgress != nullptr) setProgress(nullptr, nullptr);
     throw;
   }
-  adding_ = {};
+  working_ = {};
   // The added members are written to the archive here; should that fail, the
   // archive is as it was, and nothing was added.
   if (engineCalled && !FlushEngine()) {
@@ -383,18 +383,23 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
     if (archiveError_ == 0) archiveError_ = EngineSystemError();
   }
   if (archiveError_ != 0) successes = 0;
-  if (setProgress != nullptr) setProgress(nullptr, nullptr);
   Events().OnZipComplete(successes);
   return successes;
 }
 
 void ZipUnzip::OnEngineProgress(void* context, uint64_t done, uint64_t total) {
   auto* self = static_cast<ZipUnzip*>(context);
-  const AddingFile& file = self->adding_;
-  if (file.place > 0 && total > 0) {
-    const double share = static_cast<double>(done) / static_cast<double>(total);
-    const double percent = (file.place - 1 + share) * 100.0 / file.count;
-    self->Events().OnZipProgress(static_cast<int16_t>(std::lround(percent)), file.name);
+  const ItemInProgress& item = self->working_;
+  if (item.place > 0 && total > 0) {
+    const double share = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+    const auto percent =
+        static_cast<int16_t>(std::lround((item.place - 1 + share) * 100.0 / item.count));
+    self->Events().OnItemBytes(done, total);
+    if (item.unpacking) {
+      self->Events().OnUnzipProgress(percent, item.name);
+    } else {
+      self->Events().OnZipProgress(percent, item.name);
+    }
   }
   self->Events().DoEvents();
 }
@@ -463,8 +468,8 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
   // The list place of each engine call, which the batch's failures name.
   std::vector<int32_t> calls;
   ExtractBatch batch;
-  CancelHandler cancel;
-  if (n > 0) cancel.Install(*this);
+  EngineHandlers handlers;
+  if (n > 0) handlers.Install(*this);
   for (int32_t i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<size_t>(i - 1)];
     // The engine finds a member by its name: of two members of one name it
@@ -472,7 +477,8 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
     const bool repeated =
         repeatsAreMembers && !vorpazip::ParseFilename(name).empty() && !seen.insert(name).second;
     const Landing landing = repeated ? Landing::kTaken : landings[static_cast<size_t>(i - 1)];
-    Events().OnUnzipProgress(ProgressPercent(i, n), vorpazip::ParseFilename(name));
+    working_ = {true, i, n, vorpazip::ParseFilename(name)};
+    Events().OnUnzipProgress(ProgressPercent(i, n), working_.name);
     Events().DoEvents();
     if (Events().Cancelled()) break;
     const auto extractFile = FromEngine([&] { return Engine().ExtractFile(); });
@@ -490,6 +496,7 @@ int32_t ZipUnzip::ExtractNames(const std::vector<std::string>& names, bool repea
       skipped.push_back({i, WhySkipped(name)});
     }
   }
+  working_ = {};
   // A member that could not take its name at the end is that member's
   // failure, told in its place in the list.
   for (const auto& failure : batch.End()) {

@@ -9,9 +9,10 @@
 // Everything runs on the caller's thread; events are raised synchronously
 // inside the call that causes them, and DoEvents is called once per item.
 // Each item's progress event comes before the engine works on it; while a
-// large file is compressed, OnZipProgress is raised again for it about five
-// times a second, its percentage running from the previous file's value up to
-// its own, each time followed by DoEvents.
+// large file is compressed or a large member extracted, OnZipProgress or
+// OnUnzipProgress is raised again for it about five times a second, its
+// percentage running from the previous item's value up to its own, each time
+// after OnItemBytes and followed by DoEvents.
 //
 // The engine writes the archive once per operation: Add and Delete end with
 // the engine's flush on every path out (an error included), Extract and
@@ -92,6 +93,7 @@ inline constexpr int32_t OnUnzipProgress = 4;
 inline constexpr int32_t OnUnzipComplete = 5;
 inline constexpr int32_t OnDeleteProgress = 6;
 inline constexpr int32_t OnDeleteComplete = 7;
+inline constexpr int32_t OnItemBytes = 8;
 }  // namespace dispid
 
 // An error raised beneath the component (a missing engine, an unreadable
@@ -137,6 +139,11 @@ class VORPAZIP_API ZipUnzipEvents {
   virtual void OnUnzipComplete(int32_t /*successful*/) {}
   virtual void OnDeleteProgress(int16_t /*percentage*/, const std::string& /*filename*/) {}
   virtual void OnDeleteComplete(int32_t /*successful*/) {}
+  // The bytes done of the item's size, raised right before each
+  // OnZipProgress or OnUnzipProgress that the engine's work inside a large
+  // item causes (the event before each item has none), so that a host can
+  // tell the speed and the time left.
+  virtual void OnItemBytes(uint64_t /*done*/, uint64_t /*total*/) {}
   // One pass of the host's pending user-interface events.
   virtual void DoEvents() {}
   // Whether the host wants the running Add, Extract or Extract2 to stop. It
@@ -291,8 +298,9 @@ class VORPAZIP_API ZipUnzip {
   VORPAZIP_LOCAL int EngineSystemError();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
   VORPAZIP_LOCAL static int32_t OnEngineCancel(void* context);
-  // Lets the engine ask Cancelled() for the life of the object.
-  class VORPAZIP_LOCAL CancelHandler;
+  // Lets the engine report progress and ask Cancelled() for the life of the
+  // object.
+  class VORPAZIP_LOCAL EngineHandlers;
   VORPAZIP_LOCAL ZipUnzipEvents& Events();
   VORPAZIP_LOCAL SkippedMember WhySkipped(const std::string& name);
   // Tells the engine which pieces make Filename (none: a file).
@@ -311,12 +319,14 @@ class VORPAZIP_API ZipUnzip {
   std::vector<SkippedMember> skipped_;
   std::vector<AddFailure> addFailures_;
   int archiveError_ = 0;
-  // The file being added, for progress inside the engine's work on it.
-  struct AddingFile {
-    int32_t place = 0;  // 1-based; 0 outside the per-file loop
+  // The file being added or the member being extracted, for progress inside
+  // the engine's work on it.
+  struct ItemInProgress {
+    bool unpacking = false;  // extracted, not added
+    int32_t place = 0;       // 1-based; 0 outside the per-item loop
     int32_t count = 0;
     std::string name;
-  } adding_;
+  } working_;
 };
 
 // A new control for its ProgID ("VorpaZip.ZipUnzip", letter case ignored), or

@@ -110,10 +110,12 @@ bool ActionAllows(ExtractAction action, bool exists, time_t existingTime, time_t
 // Copies exactly the stored size; libzip checks the CRC-32 when the member's
 // end is read, so the loop always reads on to that end.
 EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, OutputFile& out,
-                        const std::function<bool()>& stop) {
+                        const std::function<bool()>& stop, const ExtractProgressFn& progress) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (file == nullptr) return FromZipError(zip_get_error(zip));
   static std::vector<char> buffer(1 << 20);
+  // A member read in one chunk is told by the event before it alone.
+  const bool reports = progress && size > buffer.size();
   zip_uint64_t total = 0;
   EngineResult result;
   while (result.ok()) {
@@ -137,6 +139,7 @@ EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outpu
                  (total - static_cast<zip_uint64_t>(n)) / kWriteBackStep) {
         out.StartWriteBack();
       }
+      if (result.ok() && reports) progress(total, size);
     }
   }
   zip_fclose(file);
@@ -148,7 +151,7 @@ EngineResult CopyMember(zip_t* zip, zip_uint64_t index, zip_uint64_t size, Outpu
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
                            ExtractAction action, OutputBatch* batch, size_t tag,
-                           const std::function<bool()>& stop) {
+                           const std::function<bool()>& stop, const ExtractProgressFn& progress) {
   if (!NameFits(parts)) return {kZipitNameTooLong, 0};
   const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
   const std::string& name = parts.back();
@@ -177,7 +180,7 @@ EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& de
 
   auto out = std::make_unique<OutputFile>();
   if (!out->CreateIn(dir->get(), name, mode)) return EngineResult::System(out->Error());
-  EngineResult result = CopyMember(zip, index, st.size, *out, stop);
+  EngineResult result = CopyMember(zip, index, st.size, *out, stop, progress);
   if (!result.ok()) return result;
   if ((st.valid & ZIP_STAT_MTIME) != 0 && !out->SetModifiedTime(st.mtime)) {
     return EngineResult::System(out->Error());

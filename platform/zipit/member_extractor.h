@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,9 +28,13 @@ enum class ExtractAction { kAlways = 1, kFreshen = 2, kUpdate = 3 };
 //
 // stop, asked between the member's chunks, ends a long member early: the
 // result is then kZipitCancelled, and nothing of the member is kept.
+// progress hears, after each chunk of a member larger than one, the bytes
+// written so far of the member's size.
+using ExtractProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 EngineResult ExtractMember(zip_t* zip, zip_uint64_t index, const std::string& destination,
                            const std::vector<std::string>& parts, bool overwrite,
                            ExtractAction action, OutputBatch* batch, size_t tag,
-                           const std::function<bool()>& stop = {});
+                           const std::function<bool()>& stop = {},
+                           const ExtractProgressFn& progress = {});
 
 }  // namespace vorpa::zipit

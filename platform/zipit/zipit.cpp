@@ -227,7 +227,8 @@ vorpa::zipit::EngineResult ExtractOne(Engine& e, const char* archive, const char
   if (checked.problem != vorpa::zipit::NameProblem::kNone) return {kZipitUnsafeName, 0};
   return vorpa::zipit::ExtractMember(
       reading->archive(), *index, destination, checked.parts, overwrite, action, e.batch.get(),
-      static_cast<size_t>(e.batchCalls - 1), [&e] { return e.Stopped(); });
+      static_cast<size_t>(e.batchCalls - 1), [&e] { return e.Stopped(); },
+      [&e](uint64_t done, uint64_t total) { e.Report(done, total); });
 }
 
 int16_t Result(bool ok) {

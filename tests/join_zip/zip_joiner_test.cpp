@@ -248,19 +248,60 @@ TEST(DrawZipPercent, ClampsTheCallersValueAndMapsTheMode) {
   }
 }
 
-// Stopped at any question of an extraction (before a member, amid a large
-// one), the members finished before stay, counted, and nothing else is left.
-TEST_F(PegarZipTest, StoppedAnywhereKeepsTheFinishedMembersOnly) {
-  const std::string big(4 << 20, 'x');
+constexpr int64_t kBigMember = 4 << 20;
+
+// arc.zip, stored by Info-ZIP: one.txt, big.bin (kBigMember bytes), two.txt.
+void MakeArchiveWithABigMember(const TempFolder& dir) {
   WriteText(dir / "src/one.txt", "one");
   {
     std::ofstream out(dir / "src/big.bin", std::ios::binary);
-    for (size_t i = 0; i < big.size(); ++i) out.put(static_cast<char>((i * 7919) >> 3));
+    for (int64_t i = 0; i < kBigMember; ++i) out.put(static_cast<char>((i * 7919) >> 3));
   }
   WriteText(dir / "src/two.txt", "two");
   const std::string command =
       "cd '" + dir / "src" + "' && zip -q -0 ../arc.zip one.txt big.bin two.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Inside the big member the bar moves from the previous member's share toward
+// its own, and the host hears its bytes, for the speed and the time left; the
+// other members, and the event before the big one, carry no bytes.
+TEST_F(PegarZipTest, ABigMemberMovesTheBarAndTellsItsBytes) {
+  MakeArchiveWithABigMember(dir);
+  std::filesystem::create_directory(dir / "out");
+  t.host.folders = {dir / "out"};
+  ASSERT_EQ(PegarZip(t.form.Jobs(), {dir / "arc.zip", false}).count, 3);
+  const auto& items = t.host.items;
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items.front().item, "one.txt");
+  EXPECT_EQ(items.back().item, "two.txt");
+  int64_t lastDone = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool inside = i >= 2 && i + 1 < items.size();
+    EXPECT_EQ(items[i].item, i == 0 ? "one.txt" : i + 1 == items.size() ? "two.txt" : "big.bin");
+    EXPECT_EQ(items[i].total, inside ? kBigMember : 0);
+    if (inside) {
+      EXPECT_GT(items[i].done, lastDone);
+      lastDone = items[i].done;
+    } else {
+      EXPECT_EQ(items[i].done, 0);
+    }
+  }
+  const auto& percents = t.host.percents;
+  ASSERT_EQ(percents.size(), items.size() + 1);  // and the reset at the end
+  EXPECT_EQ(percents[1], 67);
+  for (size_t i = 2; i + 2 < percents.size(); ++i) {
+    EXPECT_GE(percents[i], i == 2 ? 33 : percents[i - 1]);
+    EXPECT_LE(percents[i], 67);
+  }
+  EXPECT_EQ(percents.back(), 0);
+}
+
+// Stopped at any question of an extraction (before a member, amid a large
+// one), the members finished before stay, counted, and nothing else is left.
+TEST_F(PegarZipTest, StoppedAnywhereKeepsTheFinishedMembersOnly) {
+  MakeArchiveWithABigMember(dir);
   const std::vector<std::string> order = {"one.txt", "big.bin", "two.txt"};
   std::filesystem::create_directory(dir / "out");
   t.host.folders = {dir / "out"};

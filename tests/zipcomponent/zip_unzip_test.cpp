@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,6 +34,9 @@ class RecordingEvents : public ZipUnzipEvents {
   void OnUnzipComplete(int32_t n) override { log.push_back("unzipped " + std::to_string(n)); }
   void OnDeleteProgress(int16_t p, const std::string& f) override { Progress("delete", p, f); }
   void OnDeleteComplete(int32_t n) override { log.push_back("deleted " + std::to_string(n)); }
+  void OnItemBytes(uint64_t done, uint64_t total) override {
+    log.push_back("bytes " + std::to_string(done) + " " + std::to_string(total));
+  }
   void DoEvents() override { ++yields; }
 
   Log log;
@@ -45,6 +50,45 @@ class RecordingEvents : public ZipUnzipEvents {
     log.push_back(std::string(what) + " " + std::to_string(percent) + " " + file);
   }
 };
+
+// The events of an operation (what: "zip" or "unzip") on a small item, then
+// a large one of total bytes, then its completion: each item's own event;
+// then, while the engine works inside the large item, pairs of its bytes
+// (done rising to at most total) and its progress, the percentage running
+// from the small item's 50 up to 100, each followed by DoEvents. Returns how
+// many pairs there were.
+size_t ExpectSmallThenLarge(const RecordingEvents& events, const std::string& what,
+                            const std::string& small, const std::string& name, uint64_t total,
+                            const std::string& completion) {
+  const Log& log = events.log;
+  EXPECT_GE(log.size(), 5u);
+  if (log.size() < 5) return 0;
+  EXPECT_EQ(log[0], what + " 50 " + small);
+  EXPECT_EQ(log[1], what + " 100 " + name);
+  size_t pairs = 0;
+  uint64_t lastDone = 0;
+  int lastPercent = 50;
+  size_t at = 2;
+  for (; at + 1 < log.size() && log[at].rfind("bytes ", 0) == 0; at += 2, ++pairs) {
+    SCOPED_TRACE(log[at]);
+    const size_t space = log[at].find(' ', 6);
+    const uint64_t done = std::stoull(log[at].substr(6, space - 6));
+    EXPECT_GT(done, lastDone);
+    EXPECT_LE(done, total);
+    EXPECT_EQ(std::stoull(log[at].substr(space + 1)), total);
+    lastDone = done;
+    const std::string& progress = log[at + 1];
+    EXPECT_EQ(progress.substr(0, what.size() + 1), what + " ");
+    const int percent = std::stoi(progress.substr(what.size() + 1));
+    EXPECT_GE(percent, lastPercent);
+    EXPECT_LE(percent, 100);
+    EXPECT_EQ(progress.substr(progress.find(' ', what.size() + 1) + 1), name);
+    lastPercent = percent;
+  }
+  EXPECT_EQ(events.yields, static_cast<int>(2 + pairs));
+  EXPECT_EQ(at < log.size() ? log[at] : "", completion);
+  return pairs;
+}
 
 class ZipUnzipOperations : public testing::ArchiveFixture {
  protected:
@@ -125,23 +169,31 @@ TEST_F(ZipUnzipOperations, ALargeFileReportsProgressWhileItIsCompressed) {
   events.log.clear();
   ASSERT_EQ(
       zip.Add({Path("small.txt"), Path("large.txt")}, zipDefault, false, false, false, zipMax), 2);
-  // The file's own event, then more while it is compressed, running from the
-  // previous file's 50 toward its own 100.
-  ASSERT_GE(events.log.size(), 4u);
-  EXPECT_EQ(events.log[0], "zip 50 small.txt");
-  EXPECT_EQ(events.log[1], "zip 100 large.txt");
-  int last = 50;
-  size_t inside = 0;
-  for (size_t i = 2; events.log[i].rfind("zip ", 0) == 0; ++i, ++inside) {
-    const int percent = std::stoi(events.log[i].substr(4));
-    EXPECT_GE(percent, last);
-    EXPECT_LE(percent, 100);
-    EXPECT_EQ(events.log[i].substr(events.log[i].find(' ', 4) + 1), "large.txt");
-    last = percent;
-  }
-  EXPECT_GE(inside, 1u);
-  EXPECT_EQ(events.yields, static_cast<int>(2 + inside));
-  EXPECT_EQ(events.log[2 + inside], "zipped 2");
+  const auto size = static_cast<uint64_t>(std::filesystem::file_size(Path("large.txt")));
+  EXPECT_GE(ExpectSmallThenLarge(events, "zip", "small.txt", "large.txt", size, "zipped 2"), 1u);
+}
+
+TEST_F(ZipUnzipOperations, ALargeMemberReportsProgressWhileItIsExtracted) {
+  Python(
+      "z = zipfile.ZipFile('t.zip', 'w')\n"
+      "z.writestr('small.txt', b'small')\n"
+      "z.writestr('large.bin', os.urandom(3 << 20))\n");
+  Shell("mkdir out");
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  // Each event waits out the engine's step between reports, so that every
+  // chunk of the member after it is told.
+  events.onUnzipProgress = [](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  };
+  ASSERT_EQ(zip.Extract(zipDefault, false, true, Path("out")), 2);
+  const size_t inside =
+      ExpectSmallThenLarge(events, "unzip", "small.txt", "large.bin", 3 << 20, "unzipped 2");
+  ASSERT_GE(inside, 2u);
+  // The last report comes at the member's end.
+  const auto end = events.log.begin() + static_cast<std::ptrdiff_t>(2 * inside);
+  EXPECT_EQ(Log(end, end + 2), (Log{"bytes 3145728 3145728", "unzip 100 large.bin"}));
+  EXPECT_EQ(std::filesystem::file_size(Path("out/large.bin")), 3u << 20);
 }
 
 TEST_F(ZipUnzipOperations, ExtractingAFileThatIsNoArchiveSaysSo) {

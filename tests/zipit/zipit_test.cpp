@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/zipcomponent/archive_fixture.h"
@@ -210,6 +212,57 @@ TEST_F(ZipitEngine, TheEnginesWaitsForTheDiskGoToTheHostsWaiter) {
   const int installedWaits = waiter.waits;
   ASSERT_EQ(Extract("noise.bin"), kYes);
   EXPECT_EQ(waiter.waits, installedWaits) << "removed";
+}
+
+// The engine's progress reports, each waiting out the engine's step between
+// two reports, so that every chunk after it is told too.
+struct ProgressRecord {
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+  bool otherThread = false;
+  std::thread::id caller = std::this_thread::get_id();
+  static void Heard(void* self, uint64_t done, uint64_t total) {
+    auto& record = *static_cast<ProgressRecord*>(self);
+    record.calls.push_back({done, total});
+    record.otherThread |= std::this_thread::get_id() != record.caller;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+};
+
+// A member larger than one chunk is told while it is written, in bytes of its
+// size rising to its end, on the caller's thread; a small one only by the
+// caller's own step before it.
+TEST_F(ZipitEngine, ExtractionToldTheBytesOfALargeMemberWhileItIsWritten) {
+  Python(
+      "z = zipfile.ZipFile('t.zip', 'w')\n"
+      "z.writestr('stored.bin', os.urandom(2 << 20 | 4321))\n"
+      "z.writestr('deflated.txt', b'split and join ' * 160000, zipfile.ZIP_DEFLATED)\n"
+      "z.writestr('small.txt', b'small')\n");
+  const struct {
+    const char* member;
+    uint64_t size;  // 0: no report
+  } cases[] = {{"stored.bin", 2 << 20 | 4321}, {"deflated.txt", 15 * 160000}, {"small.txt", 0}};
+  ProgressRecord record;
+  SetProgressHandler(&ProgressRecord::Heard, &record);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    record.calls.clear();
+    ASSERT_EQ(Extract(c.member), kYes);
+    if (c.size == 0) {
+      EXPECT_TRUE(record.calls.empty());
+      continue;
+    }
+    ASSERT_GE(record.calls.size(), 2u);
+    uint64_t last = 0;
+    for (const auto& [done, total] : record.calls) {
+      EXPECT_GT(done, last);
+      EXPECT_EQ(total, c.size);
+      last = done;
+    }
+    EXPECT_EQ(last, c.size);
+  }
+  SetProgressHandler(nullptr, nullptr);
+  EXPECT_FALSE(record.otherThread);
+  EXPECT_EQ(ReadBytes("out/deflated.txt").size(), 15u * 160000);
 }
 
 // Runs a pack in a child that is killed with SIGKILL at the engine's first
