@@ -419,6 +419,64 @@ TEST_F(RarJoin, AMemberWhosePathAnEarlierOneTookIsLeftOut) {
   }
 }
 
+// Seen from the extraction, a file system that ignores case: once x.txt is
+// written, the name X.TXT finds that file too.
+class CaseBlindHost : public testing::ScriptedHost {
+ public:
+  explicit CaseBlindHost(fs::path folder) : folder_(std::move(folder)) {}
+  void ShowPercent(int16_t percent) override {
+    ScriptedHost::ShowPercent(percent);
+    if (fs::exists(folder_ / "x.txt") && !fs::exists(folder_ / "X.TXT")) {
+      fs::create_hard_link(folder_ / "x.txt", folder_ / "X.TXT");
+    }
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST(RarJoinCaseBlind, ANameThatFindsAFileOfThisExtractionIsLeftOutWithoutAQuestion) {
+  TempFolder folder;
+  CaseBlindHost host(folder.str());
+  testing::MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form(host, settings, zip, TestForm::SysDir());
+  settings.Set("pro", "idioma", "ing");
+  form.SelectStartupLanguage();
+  host.folders.push_back(folder.str());
+
+  EXPECT_FALSE(PegarRar(form.Jobs(), {Data("rar5_same_names.rar"), false}));
+  const std::string sameName = ": another member has the same name";
+  EXPECT_EQ(host.Texts(),
+            (std::vector<std::string>{"x.txt" + sameName, "X.TXT" + sameName, FinalText(1, 2)}));
+  EXPECT_EQ(ReadFile(folder / "x.txt"), "one\n");
+}
+
+// The question names the file; only Yes replaces it, and a file left as it
+// was is a member not extracted.
+TEST_F(RarJoin, AFileAlreadyInTheFolderIsReplacedOnlyOnYes) {
+  const struct {
+    std::optional<BoxAnswer> answer;
+    bool replaced;
+  } cases[] = {{BoxAnswer::Yes, true}, {BoxAnswer::No, false}, {std::nullopt, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replaced ? "Yes" : "No or no answer");
+    TestForm form{"ing"};
+    TempFolder folder;
+    std::ofstream(folder / "a.txt") << "mine";
+    form.host.folders.push_back(folder.str());
+    form.host.answers.push_back(c.answer);
+    EXPECT_EQ(PegarRar(form.form.Jobs(), {Data("rar5_stored.rar"), false}), c.replaced);
+    ASSERT_EQ(form.host.boxes.size(), 2u);
+    EXPECT_EQ(form.host.boxes[0].text,
+              "Target file (" + folder / "a.txt" + ") already exists.\r\nOverwrite it?");
+    EXPECT_EQ(form.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestion));
+    EXPECT_THAT(form.host.boxes[1], FinalBox(c.replaced ? 1 : 0, c.replaced ? 0 : 1));
+    EXPECT_EQ(ReadFile(folder / "a.txt"), c.replaced ? Repeat("alpha\n", 1000) : "mine");
+    EXPECT_THAT(Tree(folder.str()), ElementsAre("a.txt"));
+  }
+}
+
 TEST_F(RarJoin, AnArchiveOfEmptyMembersEndsAtAFullBar) {
   EXPECT_TRUE(Extract(Data("rar5_empty_members.rar")));
   EXPECT_THAT(t.host.boxes, ElementsAre(FinalBox(1, 0)));
