@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <vector>
 
 #include "core/job_cancel.h"
 #include "core/progress_step.h"
 #include "core/utility.h"
+#include "join/extracted_paths.h"
 #include "join/join_common.h"
+#include "join/zip_report.h"
 #include "platform/files/file_queries.h"
 #include "platform/files/folder_chain.h"
 #include "platform/files/path_names.h"
@@ -142,10 +143,6 @@ std::string RefusalOf(const RarMember& member, const std::optional<std::string>&
   return {};
 }
 
-// The relative paths of the files this extraction wrote: the members that a
-// hard link or file copy may repeat.
-using Written = std::set<std::string>;
-
 // The folder the user chose, held open for the whole extraction: every
 // member's folder is reached from it by descriptor.
 struct Destination {
@@ -157,11 +154,17 @@ struct Destination {
 // Where a hard link or file copy takes its bytes from: a file extracted
 // earlier in this run (its relative path), or nullopt (for any other member
 // too).
-std::optional<std::string> CopySource(const RarMember& member, const Written& written) {
+std::optional<std::string> CopySource(const RarMember& member, const ExtractedPaths& made) {
   if (member.copyOf.empty()) return std::nullopt;
   const std::optional<std::string> relative = SafeMemberPath(member.copyOf);
-  if (!relative || written.count(*relative) == 0) return std::nullopt;
+  if (!relative || !made.HasFile(*relative)) return std::nullopt;
   return relative;
+}
+
+// A member left out because an earlier one took its path, told as the zip
+// extraction tells it.
+void ShowSameName(const JobContext& jobs, const RarMember& member) {
+  ShowErrorBox(jobs, SkippedMemberLine(jobs, {member.name, vorpazip::SkipReason::kSameName, 0}));
 }
 
 // Opens the file at relative below the destination, never through a link:
@@ -205,10 +208,12 @@ int CopyInto(const JobContext& jobs, RarArchive& archive, const Destination& des
 // one of them meanwhile cannot redirect the write; a file's bytes stream into
 // a file without a name that is linked in once whole and on disk, so neither a
 // failed member nor a killed run leaves a partial file, and an existing link
-// at that name is replaced rather than written through.
+// at that name is replaced rather than written through. A file found at the
+// name is replaced only when the user says Yes, unless this extraction wrote
+// it: then the member is left out, as one whose path an earlier member took.
 bool ExtractMember(const JobContext& jobs, RarArchive& archive, const RarMember& member,
                    const Destination& dest, const std::string& relative,
-                   const std::optional<std::string>& copySource) {
+                   const std::optional<std::string>& copySource, ExtractedPaths& made) {
   std::string reason;
   const std::vector<std::string> parts = MemberParts(relative);
   const std::string target = dest.path + relative;
@@ -226,10 +231,29 @@ bool ExtractMember(const JobContext& jobs, RarArchive& archive, const RarMember&
     archive.Skip();
     return false;
   }
+  made.AddFolders(relative, member.directory);
   if (member.directory) {
     if (archive.Skip() != unrar::kSuccess) return false;
     ApplyStoredAttributes(folder.get(), ".", member.mode, member.modifiedNs);
     return true;
+  }
+  // Taken before the question, so that only the file the user saw is
+  // replaced; a folder there is not replaced at all, and the commit says so.
+  StandingFile standing(folder.get(), parts.back());
+  StandingFile agreed;
+  if (const std::optional<FileState> state = standing.State()) {
+    if (made.Wrote(*state)) {
+      ShowSameName(jobs, member);
+      archive.Skip();
+      return false;
+    }
+    if (!standing.IsFolder()) {
+      if (!jobs.ConfirmOverwrite(target)) {
+        archive.Skip();
+        return false;
+      }
+      agreed = std::move(standing);
+    }
   }
   OutputFile output;
   if (!output.CreateIn(folder.get(), parts.back())) {
@@ -249,13 +273,16 @@ bool ExtractMember(const JobContext& jobs, RarArchive& archive, const RarMember&
     ShowRarProcessError(jobs, status);
     return false;
   }
-  if (!output.Finish() || !output.Commit()) {
+  if (!output.Finish() || !output.CommitReplacingOnly(agreed)) {
     jobs.host.ReportSystemError(target, output.ErrorText());
     ShowRarProcessError(jobs, unrar::kCreateError);
     return false;
   }
   ApplyStoredAttributes(folder.get(), parts.back(), member.mode, member.modifiedNs);
   SyncFolder(folder.get());
+  if (const std::optional<FileState> state = StandingFile(folder.get(), parts.back()).State()) {
+    made.AddFile(relative, *state);
+  }
   return true;
 }
 
@@ -282,7 +309,7 @@ std::optional<Counts> ExtractAll(const JobContext& jobs, const std::string& path
   dest.error = errno;
 
   Counts counts;
-  Written written;
+  ExtractedPaths made;
   uint64_t doneBytes = 0;
   uint64_t doneMembers = 0;
   RarMember member;
@@ -293,25 +320,27 @@ std::optional<Counts> ExtractAll(const JobContext& jobs, const std::string& path
   while (status == unrar::kSuccess) {
     progress.Start(member.name, doneBytes);
     const std::optional<std::string> relative = SafeMemberPath(member.name);
-    const std::optional<std::string> copySource = CopySource(member, written);
+    const std::optional<std::string> copySource = CopySource(member, made);
     const std::string refusal = RefusalOf(member, relative, copySource);
     afterEncrypted = member.encrypted;
     bool extracted = false;
     if (!refusal.empty()) {
       ShowErrorBox(jobs, refusal);
       archive.Skip();
+    } else if (made.Collides(*relative, member.directory)) {
+      ShowSameName(jobs, member);
+      archive.Skip();
     } else {
-      extracted = ExtractMember(jobs, archive, member, dest, *relative, copySource);
+      extracted = ExtractMember(jobs, archive, member, dest, *relative, copySource, made);
     }
     ++(extracted ? counts.extracted : counts.notExtracted);
-    if (extracted && !member.directory) written.insert(*relative);
     doneBytes += member.unpackedSize;
     ++doneMembers;
     double percent = PercentDone(doneBytes, totals.bytes, doneMembers, totals.members);
     jobs.DrawPercent(percent);
     // The files extracted whole before the stop are kept; the one being
     // written had no name yet.
-    StopIfCancelled(jobs.host, static_cast<int64_t>(written.size()));
+    StopIfCancelled(jobs.host, static_cast<int64_t>(made.FileCount()));
     // A lost helper answers every call with its loss, which ends the loop.
     status = archive.ReadHeader(member);
   }

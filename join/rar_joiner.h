@@ -13,7 +13,10 @@ namespace vorpa {
 // links, devices and names that would leave the folder are skipped with a
 // message; a hard link or file copy of an earlier member is extracted as a
 // copy of that member's file, an encrypted member is skipped (no password is
-// asked for). The final message counts the members really extracted and, when
+// asked for). A member whose path an earlier member of the archive took (as a
+// file, or as a folder for a file) is left out with that reason, so no member
+// replaces another; a file that was there before is replaced only when the
+// user says Yes. The final message counts the members really extracted and, when
 // any, those that were not, unreached ones included. Returns true only when
 // every member was extracted; false when no destination was settled, the
 // archive could not be opened (its message already shown) or any member was

@@ -31,13 +31,17 @@ std::string ReasonText(const JobContext& jobs, const vorpazip::SkippedMember& me
 
 }  // namespace
 
+std::string SkippedMemberLine(const JobContext& jobs, const vorpazip::SkippedMember& member) {
+  return member.name + ": " + ReasonText(jobs, member);
+}
+
 bool TellZipExtraction(const JobContext& jobs, const std::string& archive, int32_t count) {
   const auto& skipped = jobs.vbZip.Skipped();
   std::string list;
   if (!skipped.empty()) {
     list = std::to_string(skipped.size()) + jobs.LoadMessage(93);
     for (size_t i = 0; i < skipped.size() && i < kNamesShown; ++i) {
-      list += kLineBreak + skipped[i].name + ": " + ReasonText(jobs, skipped[i]);
+      list += kLineBreak + SkippedMemberLine(jobs, skipped[i]);
     }
     if (skipped.size() > kNamesShown) list += std::string(kLineBreak) + "...";
   }

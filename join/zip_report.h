@@ -17,4 +17,8 @@ namespace vorpa {
 // (the caller knows why). True when every member came out of a sound archive.
 bool TellZipExtraction(const JobContext& jobs, const std::string& archive, int32_t count);
 
+// One member left out, as the count box lists it: its name and why, in the
+// user's language.
+std::string SkippedMemberLine(const JobContext& jobs, const vorpazip::SkippedMember& member);
+
 }  // namespace vorpa

@@ -133,6 +133,19 @@ int64_t FileLength(const std::string& path) {
 StandingFile::StandingFile(const std::string& path)
     : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
 
+StandingFile::StandingFile(int folder, const std::string& name)
+    : fd_(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+
+std::optional<FileState> StandingFile::State() const {
+  if (!fd_.valid()) return std::nullopt;
+  return StateOfOpenFile(fd_.get());
+}
+
+bool StandingFile::IsFolder() const {
+  struct stat held {};
+  return fd_.valid() && ::fstat(fd_.get(), &held) == 0 && S_ISDIR(held.st_mode);
+}
+
 bool StandingFile::IsAt(int folder, const std::string& path) const {
   struct stat held {};
   struct stat now {};

@@ -65,8 +65,14 @@ class StandingFile {
   StandingFile() = default;
   // Holds nothing when nothing stands at path.
   explicit StandingFile(const std::string& path);
+  // As above, for name in the open folder.
+  StandingFile(int folder, const std::string& name);
   // true when path (relative to the open folder) names this file now.
   bool IsAt(int folder, const std::string& path) const;
+  // Which file it is (nullopt when nothing stood there), and whether it is a
+  // folder.
+  std::optional<FileState> State() const;
+  bool IsFolder() const;
 
  private:
   FileDescriptor fd_;

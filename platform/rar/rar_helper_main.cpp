@@ -42,6 +42,10 @@ struct Session {
   // a long member is not taken for a hung library.
   bool skipByTesting = false;
   bool channelLost = false;
+  // The member last read goes on in the next volume, and the one skipped
+  // last did: its part there is its own, not a member.
+  bool splitAfter = false;
+  bool skippedSplit = false;
 };
 
 int LibraryCallback(unsigned message, long userData, long p1, long p2) {
@@ -127,16 +131,31 @@ int Serve(const UnrarFunctions& library, void* handle, Session& session) {
   char command = 0;
   while (rp::ReceiveExactly(session.channel, &command, 1)) {
     if (command == static_cast<char>(rp::Command::kReadHeader)) {
-      *header = unrar::HeaderDataEx{};
-      header->RedirName = redirName.data();
-      header->RedirNameSize = kRedirNameChars;
-      const int status = library.ReadHeaderEx(handle, header.get());
+      int status = unrar::kSuccess;
+      // A member skipped in one volume comes back as its part in each later
+      // one: those parts are passed over here, so each member is told once.
+      for (;;) {
+        *header = unrar::HeaderDataEx{};
+        header->RedirName = redirName.data();
+        header->RedirNameSize = kRedirNameChars;
+        status = library.ReadHeaderEx(handle, header.get());
+        if (status != unrar::kSuccess || !session.skippedSplit ||
+            (header->Flags & unrar::kHeaderSplitBefore) == 0) {
+          break;
+        }
+        session.skippedSplit = (header->Flags & unrar::kHeaderSplitAfter) != 0;
+        status = library.ProcessFile(handle, unrar::kSkip, nullptr, nullptr);
+        if (status != unrar::kSuccess) break;
+      }
+      session.skippedSplit = false;
+      session.splitAfter = (header->Flags & unrar::kHeaderSplitAfter) != 0;
       if (!SendHeader(session, status, *header)) return 1;
       continue;
     }
     session.sendData = command == static_cast<char>(rp::Command::kExtract);
     const bool skip = command == static_cast<char>(rp::Command::kSkip);
     const int operation = skip && !session.skipByTesting ? unrar::kSkip : unrar::kTest;
+    session.skippedSplit = operation == unrar::kSkip && session.splitAfter;
     rp::ProcessedRecord done;
     done.status = library.ProcessFile(handle, operation, nullptr, nullptr);
     if (session.channelLost ||

@@ -46,6 +46,8 @@ inline constexpr unsigned kNeedPasswordW = 4;
 inline constexpr long kVolumeAsk = 0;
 
 // Member header flags.
+inline constexpr unsigned kHeaderSplitBefore = 0x01;  // continued from the previous volume
+inline constexpr unsigned kHeaderSplitAfter = 0x02;   // continued in the next volume
 inline constexpr unsigned kHeaderEncrypted = 0x04;
 inline constexpr unsigned kHeaderDirectory = 0x20;
 

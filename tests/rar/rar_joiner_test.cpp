@@ -364,6 +364,7 @@ TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
   fs::create_symlink(elsewhere / "victim", out / "test.txt");
   fs::create_directory_symlink(elsewhere.str(), out / "testdir");
 
+  t.host.answers.push_back(BoxAnswer::Yes);  // replace the link at test.txt
   EXPECT_FALSE(Extract(Data("test_read_format_rar.rar")));
   EXPECT_EQ(ReadFile(elsewhere / "victim"), "keep");
   EXPECT_THAT(Tree(elsewhere.str()), ElementsAre("victim"));
@@ -372,6 +373,108 @@ TEST_F(RarJoin, ExistingLinksInTheFolderAreNeverWrittenThrough) {
   EXPECT_EQ(fs::file_size(out / "test.txt"), 20u);
   EXPECT_EQ(t.host.systemErrors.size(), 2u);  // testdir/test.txt and testdir
   EXPECT_THAT(t.host.boxes.back(), FinalBox(2, 3));
+}
+
+// Two members of one path never become one file: the later is left out with
+// the reason, and the count is the files really written. Names that differ
+// only in case are two files here.
+TEST_F(RarJoin, AMemberWhosePathAnEarlierOneTookIsLeftOut) {
+  const std::string sameName = ": another member has the same name";
+  struct Case {
+    std::string firstVolume;
+    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  } cases[] = {
+      {"rar5_same_names.rar",
+       {"x.txt" + sameName, FinalText(2, 1)},
+       {{"X.TXT", "three\n"}, {"x.txt", "one\n"}}},
+      // d/in.txt makes the folder d; the file d and then the folder member d follow.
+      {"rar5_file_on_folder.rar", {"d" + sameName, FinalText(2, 1)}, {{"d/in.txt", "in\n"}}},
+      // The file d comes first; neither d/in.txt nor the folder d can be made.
+      {"rar5_folder_on_file.rar",
+       {"d/in.txt" + sameName, "d" + sameName, FinalText(1, 2)},
+       {{"d", "file\n"}}},
+      // Two stored members of 3000 bytes, each across volumes.
+      {"rar5_same_names_volumes.part1.rar",
+       {"big.bin" + sameName, FinalText(1, 1)},
+       {{"big.bin", Repeat("first\n", 500)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstVolume);
+    TestForm form{"ing"};
+    TempFolder folder;
+    form.host.folders.push_back(folder.str());
+    EXPECT_FALSE(PegarRar(form.form.Jobs(), {Data(c.firstVolume), false}));
+    EXPECT_EQ(form.host.Texts(), c.texts);
+    ASSERT_FALSE(form.host.boxes.empty());
+    EXPECT_THAT(form.host.boxes.front(), ErrorBox(c.texts.front()));
+    std::vector<std::string> expected;
+    for (const auto& [name, bytes] : c.files) {
+      EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+      expected.push_back(name);
+    }
+    std::vector<std::string> files = Tree(folder.str());
+    std::erase_if(files, [&](const std::string& name) { return fs::is_directory(folder / name); });
+    EXPECT_EQ(files, expected);
+  }
+}
+
+// Seen from the extraction, a file system that ignores case: once x.txt is
+// written, the name X.TXT finds that file too.
+class CaseBlindHost : public testing::ScriptedHost {
+ public:
+  explicit CaseBlindHost(fs::path folder) : folder_(std::move(folder)) {}
+  void ShowPercent(int16_t percent) override {
+    ScriptedHost::ShowPercent(percent);
+    if (fs::exists(folder_ / "x.txt") && !fs::exists(folder_ / "X.TXT")) {
+      fs::create_hard_link(folder_ / "x.txt", folder_ / "X.TXT");
+    }
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST(RarJoinCaseBlind, ANameThatFindsAFileOfThisExtractionIsLeftOutWithoutAQuestion) {
+  TempFolder folder;
+  CaseBlindHost host(folder.str());
+  testing::MemorySettings settings;
+  vorpazip::ZipUnzip zip;
+  Form1 form(host, settings, zip, TestForm::SysDir());
+  settings.Set("pro", "idioma", "ing");
+  form.SelectStartupLanguage();
+  host.folders.push_back(folder.str());
+
+  EXPECT_FALSE(PegarRar(form.Jobs(), {Data("rar5_same_names.rar"), false}));
+  const std::string sameName = ": another member has the same name";
+  EXPECT_EQ(host.Texts(),
+            (std::vector<std::string>{"x.txt" + sameName, "X.TXT" + sameName, FinalText(1, 2)}));
+  EXPECT_EQ(ReadFile(folder / "x.txt"), "one\n");
+}
+
+// The question names the file; only Yes replaces it, and a file left as it
+// was is a member not extracted.
+TEST_F(RarJoin, AFileAlreadyInTheFolderIsReplacedOnlyOnYes) {
+  const struct {
+    std::optional<BoxAnswer> answer;
+    bool replaced;
+  } cases[] = {{BoxAnswer::Yes, true}, {BoxAnswer::No, false}, {std::nullopt, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replaced ? "Yes" : "No or no answer");
+    TestForm form{"ing"};
+    TempFolder folder;
+    std::ofstream(folder / "a.txt") << "mine";
+    form.host.folders.push_back(folder.str());
+    form.host.answers.push_back(c.answer);
+    EXPECT_EQ(PegarRar(form.form.Jobs(), {Data("rar5_stored.rar"), false}), c.replaced);
+    ASSERT_EQ(form.host.boxes.size(), 2u);
+    EXPECT_EQ(form.host.boxes[0].text,
+              "Target file (" + folder / "a.txt" + ") already exists.\r\nOverwrite it?");
+    EXPECT_EQ(form.host.boxes[0].style, DecodeBoxStyle(vbYesNoQuestion));
+    EXPECT_THAT(form.host.boxes[1], FinalBox(c.replaced ? 1 : 0, c.replaced ? 0 : 1));
+    EXPECT_EQ(ReadFile(folder / "a.txt"), c.replaced ? Repeat("alpha\n", 1000) : "mine");
+    EXPECT_THAT(Tree(folder.str()), ElementsAre("a.txt"));
+  }
 }
 
 TEST_F(RarJoin, AnArchiveOfEmptyMembersEndsAtAFullBar) {

@@ -677,6 +677,30 @@ TEST_F(WindowTest, OneFileSplitAndJoinRunFromTheButtons) {
   EXPECT_TRUE(Find("Fra_main")->isEnabled());
 }
 
+// A RAR archive joined from the button: a member whose path an earlier one
+// took is told in the window as anywhere, and a file that was in the folder
+// stays unless the user says Yes.
+TEST_F(WindowTest, ARarJoinTellsAMemberOfATakenPathAndAsksBeforeReplacing) {
+  const TempFolder out;
+  testing::WriteText(out / "X.TXT", "mine");
+  DialogScript script;
+  script.Then(DialogScript::Choose(std::string(VORPA_RAR_DATA) + "/rar5_same_names.rar"));
+  script.Then(DialogScript::Choose(out.str(), true));
+  script.Then(script.Press(QMessageBox::Ok));
+  script.Then(script.Press(QMessageBox::No));
+  script.Then(script.Press(QMessageBox::Ok));
+  Click("pegar");
+  EXPECT_TRUE(script.Done());
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[0], "x.txt: otro miembro con el mismo nombre");
+  EXPECT_TRUE(script.boxes[1].contains(QString::fromStdString(out / "X.TXT")));
+  EXPECT_EQ(script.boxes[2],
+            " Algo esta mal !\n1 Archivo(s) extraido(s) !\n2 Archivo(s) no extraido(s) !");
+  EXPECT_EQ(testing::ReadText(out / "x.txt"), "one\n");
+  EXPECT_EQ(testing::ReadText(out / "X.TXT"), "mine");
+  EXPECT_TRUE(Find("Fra_main")->isEnabled());
+}
+
 // The progress of a split lets the window answer while the pieces are cut;
 // the split's panel stays disabled meanwhile, so a click on its Split button
 // starts no second job (which would open a second file dialog).
