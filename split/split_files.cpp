@@ -16,7 +16,6 @@
 #include "platform/files/path_names.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/range_copy.h"
-#include "platform/files/sync_behind.h"
 
 namespace vorpa {
 namespace {
@@ -94,7 +93,6 @@ bool Cut(const JobContext& jobs, const std::string& source, const std::string& s
   std::vector<uint8_t> buffer(std::min<size_t>(kChunk, static_cast<size_t>(pieceSize)));
   std::vector<std::unique_ptr<OutputFile>> pieces;
   std::vector<int32_t> checksums;
-  SyncBehind flushes;  // after pieces: it lets go of them first
   RangeCopier copier;
   int64_t total = 0;
   for (int64_t number = 0; total < length; ++number) {
@@ -127,7 +125,6 @@ bool Cut(const JobContext& jobs, const std::string& source, const std::string& s
     if (inPiece == 0) break;  // the source shrank while it was being read
     piece->StartWriteBack();
     if (!piece->Close()) return Fail(jobs, pieceName, piece->ErrorText());
-    flushes.Add(piece->ReachPath());
     total += inPiece;
     checksums.push_back(checksum.Value());
     pieces.push_back(std::move(piece));
