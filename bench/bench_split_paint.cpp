@@ -79,8 +79,12 @@ class LongGaps : public QObject {
     if (event->type() != QEvent::Paint) return false;
     places.insert(window_.BarPercent());
     const qint64 gap = since_.restart();
-    if (gap > 100)
-      seen += " " + std::to_string(gap) + " ms at " + std::to_string(window_.BarPercent()) + " %;";
+    if (gap > 100) {
+      // Appended piece by piece: a chain of temporaries draws a false alarm
+      // from some optimisers.
+      seen.append(" ").append(std::to_string(gap)).append(" ms at ");
+      seen.append(std::to_string(window_.BarPercent())).append(" %;");
+    }
     return false;
   }
 
