@@ -26,8 +26,10 @@ pack_cut() {  # the piece size in MB, then the folder
   printf '100\n%s\n' "$work/out" | "$bin" "$work/noise.bin" >/dev/null
 }
 
+# Each timed run starts with nothing of the run before still on its way to
+# the disk.
 ours() {
-  rm -f "$work"/out/*
+  rm -f "$work"/out/* && sync
   local start end
   start=$(date +%s.%N)
   pack_cut
@@ -37,7 +39,7 @@ ours() {
 }
 
 reference() {
-  rm -f "$work"/ref/*
+  rm -f "$work"/ref/* && sync
   local start end
   start=$(date +%s.%N)
   (cd "$work/ref" && split -b 100M -d -a 3 "$work/noise.bin" p. && sync p.*)
