@@ -47,19 +47,29 @@ split_ours() { rm -f "$mnt"/out/*; printf 'y\n1000\n%s\n' "$mnt/out" | "$bin" "$
 split_reference() { rm -f "$mnt"/ref/*; (cd "$mnt/ref" && split -b 1000M -d -a 3 "$mnt/big.zip" p. && sync p.*); }
 join_ours() { rm -f "$mnt/joined/big.zip"; printf '%s\n' "$mnt/joined" | "$bin" "$mnt/out/big.zip.000"; }
 join_reference() { rm -f "$mnt/ref/whole"; cat "$mnt"/ref/p.* >"$mnt/ref/whole" && sync "$mnt/ref/whole"; }
+# What any join that checks its pieces must do beyond that copy: read every
+# piece once, from the disk, as our join found them after our split.
+uncache() { python3 -c 'import os, sys
+for p in sys.argv[1:]:
+    fd = os.open(p, os.O_RDONLY); os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED); os.close(fd)' "$@"; }
+read_pieces() { cat "$mnt"/out/big.zip.0* >/dev/null; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-splits=() ; joins=()
+splits=() ; joins=() ; floors=()
 for _ in $(seq "$runs"); do
   a=$(seconds split_ours); b=$(seconds split_reference)
   c=$(seconds join_ours); d=$(seconds join_reference)
+  uncache "$mnt"/out/big.zip.0*
+  e=$(seconds read_pieces)
   splits+=("$(echo "$a / $b" | bc -l)")
   joins+=("$(echo "$c / $d" | bc -l)")
-  echo "split: vorpapro ${a}s, split+sync ${b}s   join: vorpapro ${c}s, cat+sync ${d}s"
+  floors+=("$(echo "$c / ($d + $e)" | bc -l)")
+  echo "split: vorpapro ${a}s, split+sync ${b}s   join: vorpapro ${c}s, cat+sync ${d}s, reading the pieces ${e}s"
 done
 cmp "$mnt/big.zip" "$mnt/joined/big.zip"
 echo "median ratio vorpapro/split+sync (4 GiB, XFS): $(printf '%s\n' "${splits[@]}" | median)"
 echo "median ratio vorpapro/cat+sync (4 GiB, XFS):   $(printf '%s\n' "${joins[@]}" | median)"
+echo "median ratio vorpapro/(reading the pieces + cat+sync): $(printf '%s\n' "${floors[@]}" | median)"
 rm -f "$mnt"/out/* "$mnt/joined/big.zip"
 printf 'y\n1000\n%s\n' "$mnt/out" | /usr/bin/time -f "peak resident, split: %M KiB" "$bin" "$mnt/big.zip" 2>&1 >/dev/null | tail -1
 printf '%s\n' "$mnt/joined" | /usr/bin/time -f "peak resident, join: %M KiB" "$bin" "$mnt/out/big.zip.000" 2>&1 >/dev/null | tail -1
