@@ -3,9 +3,9 @@
 // repaint every 10 ms, as an expose or a compositor would; then the join of
 // those pieces (the check of every piece, then the copy); then the extraction
 // of a zip of one stored member of 1.5 GiB, with and without the engine's
-// waits handed to the window. Prints the longest time the window went without
-// a paint during each, how many places of the bar it painted, and the peak
-// resident memory.
+// waits handed to the window; then the pack-and-cut of 512 MiB that do not
+// shrink (a film), stored and copied into its pieces. Prints the longest time the window went
+// without a paint during each, how many places of the bar it painted, and the peak resident memory.
 //   xvfb-run -a BUILD/bench/bench_split_paint [WORK_DIR]
 
 #include <stdlib.h>
@@ -21,6 +21,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench/paint_gaps.h"
 #include "core/zip_progress.h"
@@ -31,6 +32,7 @@
 #include "join/zip_joiner.h"
 #include "platform/desktop/settings_store.h"
 #include "platform/files/blocking_call.h"
+#include "split/packing.h"
 #include "split/split_files.h"
 #include "zipcomponent/zip_unzip.h"
 
@@ -41,6 +43,8 @@ namespace fs = std::filesystem;
 constexpr int64_t kSourceBytes = int64_t{3} << 30;
 constexpr int32_t kPieceBytes = 2000 * 1048576;
 constexpr int64_t kMemberBytes = int64_t{3} << 29;  // 1.5 GiB
+constexpr int64_t kFilmBytes = int64_t{1} << 29;    // 512 MiB
+constexpr int32_t kFilmPieceBytes = 100 * 1048576;
 
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -198,6 +202,28 @@ int main(int argc, char** argv) {
   fs::remove(member);
   vorpazip::SetBlockingWaiter(&vorpa::BlockingCallHere, nullptr);
   ok = ok && runJob("zip extraction, the engine's waits handed to the window's waiter", extract);
+
+  // A file that does not shrink is stored in a moment and copied while the
+  // archive is written into its pieces: the bar moves with its bytes then.
+  fs::remove_all(work / "zip");
+  fs::create_directories(work / "cut");
+  const fs::path film = work / "film.bin";
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::ofstream out(film, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    for (int64_t written = 0; written < kFilmBytes; written += static_cast<int64_t>(block.size())) {
+      random.read(block.data(), static_cast<std::streamsize>(block.size()));
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  ok = ok && runJob("pack-and-cut of a file that does not shrink", [&] {
+         vorpa::Packing packing;
+         return vorpa::PackAndCut(form.Jobs(), {film.string()}, kFilmPieceBytes,
+                                  (work / "cut" / "film.bin_kel").string(), (work / "cut").string(),
+                                  packing, true) &&
+                fs::exists(work / "cut" / "film.bin_kel.005");
+       });
   vorpazip::SetBlockingWaiter(nullptr, nullptr);
   expose.stop();
   host.SetWindow(nullptr);

@@ -135,6 +135,12 @@ class ExtractBatch {
   vorpa::zipit::EndExtractBatchFn end_ = nullptr;
 };
 
+// Where the bar stands done bytes into the item at place (from 1) of count.
+int16_t ItemPercent(int32_t place, int32_t count, uint64_t done, uint64_t total) {
+  const double share = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+  return static_cast<int16_t>(std::lround((place - 1 + share) * 100.0 / count));
+}
+
 }  // namespace
 
 // Installed for one operation, removed on every way out.
@@ -147,15 +153,19 @@ class ZipUnzip::EngineHandlers {
     installed_ = true;
     try {
       setProgress_ = zip.Engine().SetProgressHandler();
+      setCopyProgress_ = zip.Engine().SetCopyProgressHandler();
       setCancel_ = zip.Engine().SetCancelHandler();
     } catch (const vorpa::zipit::EngineMissing&) {
       return;
     }
     if (setProgress_ != nullptr) setProgress_(&ZipUnzip::OnEngineProgress, &zip);
+    // An engine without it tells the archive's writing to the handler above.
+    if (setCopyProgress_ != nullptr) setCopyProgress_(&ZipUnzip::OnEngineCopy, &zip);
     if (setCancel_ != nullptr) setCancel_(&ZipUnzip::OnEngineCancel, &zip);
   }
   ~EngineHandlers() {
     if (setProgress_ != nullptr) setProgress_(nullptr, nullptr);
+    if (setCopyProgress_ != nullptr) setCopyProgress_(nullptr, nullptr);
     if (setCancel_ != nullptr) setCancel_(nullptr, nullptr);
   }
   EngineHandlers(const EngineHandlers&) = delete;
@@ -164,6 +174,7 @@ class ZipUnzip::EngineHandlers {
  private:
   bool installed_ = false;
   vorpa::zipit::SetProgressHandlerFn setProgress_ = nullptr;
+  vorpa::zipit::SetCopyProgressHandlerFn setCopyProgress_ = nullptr;
   vorpa::zipit::SetCancelHandlerFn setCancel_ = nullptr;
 };
 
@@ -333,6 +344,7 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
   const auto n = static_cast<int32_t>(list.size());
   int32_t successes = 0;
   bool engineCalled = false;
+  writing_ = {{}, n, 0};
   // Also asked while the archive is written at the end.
   EngineHandlers handlers;
   try {
@@ -354,6 +366,7 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
       const int16_t narrowAction = Narrow(action);
       const int16_t level = Narrow(compressionLevel);
       engineCalled = true;
+      writing_.names.push_back(working_.name);
       errno = 0;
       const int16_t added =
           storePathInfo
@@ -373,12 +386,15 @@ int32_t ZipUnzip::AddFiles(const std::string& archive, const std::vector<std::st
     // Whatever the engine accepted is still written.
     working_ = {};
     if (engineCalled) FlushEngine();
+    writing_ = {};
     throw;
   }
   working_ = {};
   // The added members are written to the archive here; should that fail, the
   // archive is as it was, and nothing was added.
-  if (engineCalled && !FlushEngine()) {
+  const bool flushed = !engineCalled || FlushEngine();
+  writing_ = {};
+  if (!flushed) {
     successes = 0;
     if (archiveError_ == 0) archiveError_ = EngineSystemError();
   }
@@ -391,15 +407,26 @@ void ZipUnzip::OnEngineProgress(void* context, uint64_t done, uint64_t total) {
   auto* self = static_cast<ZipUnzip*>(context);
   const ItemInProgress& item = self->working_;
   if (item.place > 0 && total > 0) {
-    const double share = static_cast<double>(std::min(done, total)) / static_cast<double>(total);
-    const auto percent =
-        static_cast<int16_t>(std::lround((item.place - 1 + share) * 100.0 / item.count));
+    const int16_t percent = ItemPercent(item.place, item.count, done, total);
     self->Events().OnItemBytes(done, total);
     if (item.unpacking) {
       self->Events().OnUnzipProgress(percent, item.name);
     } else {
       self->Events().OnZipProgress(percent, item.name);
     }
+  }
+  self->Events().DoEvents();
+}
+
+void ZipUnzip::OnEngineCopy(void* context, int32_t call, uint64_t done, uint64_t total) {
+  auto* self = static_cast<ZipUnzip*>(context);
+  ArchiveWrite& write = self->writing_;
+  if (call >= 0 && static_cast<size_t>(call) < write.names.size() && total > 0) {
+    // The engine writes the members in the archive's order, where a replaced
+    // one keeps its old place: the bar holds rather than run back.
+    write.shown = std::max(write.shown, ItemPercent(call + 1, write.count, done, total));
+    self->Events().OnItemBytes(done, total);
+    self->Events().OnZipProgress(write.shown, write.names[static_cast<size_t>(call)]);
   }
   self->Events().DoEvents();
 }

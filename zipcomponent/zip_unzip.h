@@ -12,7 +12,10 @@
 // large file is compressed or a large member extracted, OnZipProgress or
 // OnUnzipProgress is raised again for it about five times a second, its
 // percentage running from the previous item's value up to its own, each time
-// after OnItemBytes and followed by DoEvents.
+// after OnItemBytes and followed by DoEvents. A large file that is stored is
+// copied when the archive is written, at the end of Add: OnZipProgress is
+// raised for it then in the same way, and within that write the percentage
+// never falls.
 //
 // The engine writes the archive once per operation: Add and Delete end with
 // the engine's flush on every path out (an error included), Extract and
@@ -297,6 +300,8 @@ class VORPAZIP_API ZipUnzip {
   // The system's reason the engine gave for its last failure, or 0.
   VORPAZIP_LOCAL int EngineSystemError();
   VORPAZIP_LOCAL static void OnEngineProgress(void* context, uint64_t done, uint64_t total);
+  VORPAZIP_LOCAL static void OnEngineCopy(void* context, int32_t call, uint64_t done,
+                                          uint64_t total);
   VORPAZIP_LOCAL static int32_t OnEngineCancel(void* context);
   // Lets the engine report progress and ask Cancelled() for the life of the
   // object.
@@ -327,6 +332,13 @@ class VORPAZIP_API ZipUnzip {
     int32_t count = 0;
     std::string name;
   } working_;
+  // The files of the running Add as the engine numbers its calls, for
+  // progress while the archive is written.
+  struct ArchiveWrite {
+    std::vector<std::string> names;  // by engine call, from 0
+    int32_t count = 0;               // the files of the list
+    int16_t shown = 0;               // the highest percentage raised in the write
+  } writing_;
 };
 
 // A new control for its ProgID ("VorpaZip.ZipUnzip", letter case ignored), or

@@ -108,7 +108,11 @@ struct Source {
     std::memcpy(data, ahead.data() + aheadAt, n);
     aheadAt += n;
     position += n;
-    if (!member.inSpool && progress) progress(position, member.compressedSize);
+    // Told a block at a time, its end included, rather than at each of
+    // libzip's small reads.
+    if (!member.inSpool && progress && aheadAt == ahead.size()) {
+      progress(position, member.compressedSize);
+    }
     return static_cast<zip_int64_t>(n);
   }
 

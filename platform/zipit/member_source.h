@@ -18,8 +18,9 @@ namespace vorpa::zipit {
 
 class MemberSpool;
 
-// Called while the archive is written, after each read of a member that is
-// copied from its own file, with the bytes copied so far.
+// Called while the archive is written, for a member that is copied from its
+// own file, with the bytes copied so far: after each block of a megabyte that
+// libzip has taken, and at the member's end.
 using CopyProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 
 // member.inSpool: the bytes come from the spool; otherwise from file, which

@@ -60,6 +60,11 @@ struct Engine {
   int32_t batchCalls = 0;
   ZipitProgressFn progress = nullptr;
   void* progressContext = nullptr;
+  ZipitCopyProgressFn copyProgress = nullptr;
+  void* copyProgressContext = nullptr;
+  // AddFile and AddFileAs calls since the last FlushArchive, which name the
+  // member whose copy is reported.
+  int32_t addCalls = 0;
   ZipitCancelFn cancel = nullptr;
   void* cancelContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
@@ -115,10 +120,24 @@ struct Engine {
   }
 
   void Report(uint64_t done, uint64_t total) {
+    if (progress != nullptr && Due()) progress(progressContext, done, total);
+  }
+
+  // The copy of the member that AddFile call number call added.
+  void ReportCopy(int32_t call, uint64_t done, uint64_t total) {
+    if (copyProgress == nullptr) {
+      Report(done, total);
+    } else if (Due()) {
+      copyProgress(copyProgressContext, call, done, total);
+    }
+  }
+
+  // Whether a report may go out now; it is then counted as gone.
+  bool Due() {
     const auto now = std::chrono::steady_clock::now();
-    if (progress == nullptr || (lastReport && now - *lastReport < kProgressStep)) return;
+    if (lastReport && now - *lastReport < kProgressStep) return false;
     lastReport = now;
-    progress(progressContext, done, total);
+    return true;
   }
 };
 
@@ -131,6 +150,7 @@ void Engine::CommitAtExit() {
   Engine& e = engine();
   // Whoever installed the handlers may be gone by now.
   e.progress = nullptr;
+  e.copyProgress = nullptr;
   e.cancel = nullptr;
   e.CommitPending();
 }
@@ -166,8 +186,9 @@ bool IsCurrent(zip_t* zip, zip_int64_t existing, const struct stat& st) {
          (member.valid & ZIP_STAT_MTIME) != 0 && st.st_mtime <= member.mtime + kTimeStep - 1;
 }
 
+// call: the number of the AddFile call, which the copy's reports carry.
 bool AddOne(PendingArchive& pending, const std::string& name, const char* file, int16_t action,
-            int16_t level, Engine& e) {
+            int16_t level, int32_t call, Engine& e) {
   zip_t* zip = pending.archive();
   const vorpa::FileDescriptor in(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
@@ -182,7 +203,9 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
 
   vorpa::zipit::MemberSpool* spool = pending.spool();
   if (spool == nullptr) return false;
-  const auto report = [&e](uint64_t done, uint64_t total) { e.Report(done, total); };
+  const auto copying = [&e, call](uint64_t done, uint64_t total) {
+    e.ReportCopy(call, done, total);
+  };
   const auto packing = [&e](uint64_t done, uint64_t total) {
     e.Report(done, total);
     return !e.Stopped();
@@ -191,7 +214,7 @@ bool AddOne(PendingArchive& pending, const std::string& name, const char* file, 
       vorpa::zipit::PackFile(in.get(), static_cast<uint64_t>(st.st_size), level, *spool, packing);
   if (!packed) return false;
   zip_source_t* source =
-      vorpa::zipit::MemberSource(zip, *packed, *spool, file, st.st_mtime, report);
+      vorpa::zipit::MemberSource(zip, *packed, *spool, file, st.st_mtime, copying);
   if (source == nullptr) return false;
   zip_int64_t index = existing;
   if (existing >= 0) {
@@ -241,25 +264,28 @@ extern "C" {
 
 ZIPIT_API int16_t AddFile(const char* archive, const char* file, int16_t storePathInfo,
                           int16_t /*useDOS83*/, int16_t action, int16_t compressionLevel) {
-  if (file == nullptr) return 0;
-  const std::string name = vorpa::zipit::MemberNameFor(file, storePathInfo != 0);
+  // Without a file there is no name, and AddFileAs refuses the call.
+  const std::string name =
+      file != nullptr ? vorpa::zipit::MemberNameFor(file, storePathInfo != 0) : std::string();
   return AddFileAs(archive, file, name.c_str(), action, compressionLevel);
 }
 
 ZIPIT_API int16_t AddFileAs(const char* archive, const char* file, const char* member,
                             int16_t action, int16_t compressionLevel) {
+  const EngineCall call;
+  if (call.refused()) return 0;
+  Engine& e = engine();
+  const int32_t number = e.addCalls++;
   if (archive == nullptr || file == nullptr || member == nullptr || action < 1 || action > 3 ||
       compressionLevel < 0 || compressionLevel > 9) {
     return 0;
   }
   const std::string name = member;
   if (name.empty()) return 0;
-  const EngineCall call;
-  if (call.refused()) return 0;
-  Engine& e = engine();
   e.lastFailure = {};
   PendingArchive* pending = e.PendingFor(archive);
-  return Result(pending != nullptr && AddOne(*pending, name, file, action, compressionLevel, e));
+  return Result(pending != nullptr &&
+                AddOne(*pending, name, file, action, compressionLevel, number, e));
 }
 
 ZIPIT_API int16_t ExtractFile(const char* archive, const char* member, const char* destination,
@@ -311,6 +337,7 @@ ZIPIT_API int16_t FlushArchive(void) {
   if (!ok && e.commitError != 0) e.lastFailure = vorpa::zipit::EngineResult::System(e.commitError);
   e.commitFailed = false;
   e.commitError = 0;
+  e.addCalls = 0;
   return Result(ok);
 }
 
@@ -320,6 +347,14 @@ ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context) {
   Engine& e = engine();
   e.progress = handler;
   e.progressContext = context;
+}
+
+ZIPIT_API void SetCopyProgressHandler(ZipitCopyProgressFn handler, void* context) {
+  const EngineCall call;
+  if (call.refused()) return;
+  Engine& e = engine();
+  e.copyProgress = handler;
+  e.copyProgressContext = context;
 }
 
 ZIPIT_API void SetCancelHandler(ZipitCancelFn handler, void* context) {

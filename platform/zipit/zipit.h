@@ -75,6 +75,15 @@ ZIPIT_API int16_t FlushArchive(void);
 typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
 ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
 
+// Progress of the archive's writing, with the member it is on: a large stored
+// file's copy, in bytes of that file, with the number of the AddFile or
+// AddFileAs call that added it, counted from 0 since the last FlushArchive
+// (one that failed counts too). While it is installed, these reports come to
+// it instead of to the progress handler, on the same terms. nullptr removes
+// the handler.
+typedef void (*ZipitCopyProgressFn)(void* context, int32_t call, uint64_t done, uint64_t total);
+ZIPIT_API void SetCopyProgressHandler(ZipitCopyProgressFn handler, void* context);
+
 // Asked, while a call works, whether to stop it (nonzero: stop): during a
 // large file's compression in AddFile, a member's extraction in ExtractFile
 // and the archive's writing. A stopped AddFile adds nothing; a stopped
@@ -174,6 +183,7 @@ using ExtractFileFn = decltype(&ExtractFile);
 using DeleteFileFn = decltype(&DeleteFile);
 using FlushArchiveFn = decltype(&FlushArchive);
 using SetProgressHandlerFn = decltype(&SetProgressHandler);
+using SetCopyProgressHandlerFn = decltype(&SetCopyProgressHandler);
 using SetCancelHandlerFn = decltype(&SetCancelHandler);
 using SetArchiveDurableFn = decltype(&SetArchiveDurable);
 using LastFailureFn = decltype(&LastFailure);

@@ -34,6 +34,10 @@ SetProgressHandlerFn ZipitLibrary::SetProgressHandler() {
   return Loaded().Function<SetProgressHandlerFn>("SetProgressHandler");
 }
 
+SetCopyProgressHandlerFn ZipitLibrary::SetCopyProgressHandler() {
+  return Loaded().Function<SetCopyProgressHandlerFn>("SetCopyProgressHandler");
+}
+
 SetCancelHandlerFn ZipitLibrary::SetCancelHandler() {
   return Loaded().Function<SetCancelHandlerFn>("SetCancelHandler");
 }

@@ -39,6 +39,7 @@ class ZipitLibrary {
   // at every call has no flush; one may report no progress inside a call).
   FlushArchiveFn FlushArchive();
   SetProgressHandlerFn SetProgressHandler();
+  SetCopyProgressHandlerFn SetCopyProgressHandler();
   SetCancelHandlerFn SetCancelHandler();
   SetArchiveDurableFn SetArchiveDurable();
   LastFailureFn LastFailure();

@@ -199,5 +199,36 @@ TEST(PackCancel, TheUsersArchiveIsEitherAsItWasOrWhole) {
   }
 }
 
+// A file that does not shrink is stored in a moment and copied while the
+// archive is written, into its file or into the pieces: the host hears that
+// copy's bytes under the file's name, for the speed and the time left.
+TEST(PackProgress, AStoredFilesCopyIsToldWithItsBytes) {
+  ASSERT_TRUE(ComponentBuilt(kZipEngine));
+  TempFolder dir;
+  const auto files = Place(dir / "src", {{"small", Digits(1000)}, {"film", Pattern(3 << 20, 8)}});
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "packed and cut" : "packed");
+    CancellableForm t;
+    fs::create_directory(dir / "out");
+    Packing packing;
+    if (cut) {
+      ASSERT_TRUE(
+          PackAndCut(t.form.Jobs(), files, 1 << 20, dir / "out/a_kel", dir / "out", packing, true));
+    } else {
+      ASSERT_TRUE(PackFiles(t.form.Jobs(), files, dir / "out/a.zip", false).made());
+    }
+    int64_t lastDone = 0;
+    for (const auto& report : t.host.items) {
+      if (report.total == 0) continue;
+      EXPECT_EQ(report.item, "film");
+      EXPECT_EQ(report.total, 3 << 20);
+      EXPECT_GT(report.done, lastDone);
+      lastDone = report.done;
+    }
+    EXPECT_GT(lastDone, 0);
+    fs::remove_all(dir / "out");
+  }
+}
+
 }  // namespace
 }  // namespace vorpa

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,6 +196,115 @@ TEST_F(ZipUnzipOperations, ALargeMemberReportsProgressWhileItIsExtracted) {
   const auto end = events.log.begin() + static_cast<std::ptrdiff_t>(2 * inside);
   EXPECT_EQ(Log(end, end + 2), (Log{"bytes 3145728 3145728", "unzip 100 large.bin"}));
   EXPECT_EQ(std::filesystem::file_size(Path("out/large.bin")), 3u << 20);
+}
+
+// An archive held in memory, for AddThrough.
+class MemoryWriter : public ArchiveWriter {
+ public:
+  int WriteAt(uint64_t offset, const void* data, size_t length) override {
+    if (bytes.size() < offset + length) bytes.resize(offset + length);
+    bytes.replace(offset, length, static_cast<const char*>(data), length);
+    return 0;
+  }
+  std::string bytes;
+};
+
+// A file that does not shrink is stored in a moment and copied when the
+// archive is written, into a file or through a writer: the bar runs through
+// its share during that copy too.
+TEST_F(ZipUnzipOperations, ALargeStoredFileReportsProgressWhileTheArchiveIsWritten) {
+  Write("small.txt", "small");
+  Shell("head -c 3145728 /dev/urandom > large.bin");
+  const std::vector<std::string> files{Path("small.txt"), Path("large.bin")};
+  // Each event waits out the engine's step between reports, so that every
+  // block of the file after it is told.
+  events.onZipProgress = [](int16_t, const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  };
+  MemoryWriter writer;
+  for (const bool through : {false, true}) {
+    SCOPED_TRACE(through ? "through a writer" : "into a file");
+    if (!through) zip.SetFilename(Path("t.zip"));
+    events.log.clear();
+    events.yields = 0;
+    ASSERT_EQ(through ? zip.AddThrough(writer, Path("w.zip"), files, zipDefault, false, false,
+                                       false, zipMax)
+                      : zip.Add(files, zipDefault, false, false, false, zipMax),
+              2);
+    const size_t inside =
+        ExpectSmallThenLarge(events, "zip", "small.txt", "large.bin", 3 << 20, "zipped 2");
+    ASSERT_GE(inside, 2u);
+    const auto end = events.log.begin() + static_cast<std::ptrdiff_t>(2 * inside);
+    EXPECT_EQ(Log(end, end + 2), (Log{"bytes 3145728 3145728", "zip 100 large.bin"}));
+  }
+  Shell("unzip -tq t.zip >/dev/null");
+  EXPECT_GT(writer.bytes.size(), 3u << 20);
+}
+
+// The reports of the archive's writing, after the files' own events (the
+// first `files` lines of the log) and before the completion.
+struct Told {
+  std::string name;
+  uint64_t done = 0;
+  uint64_t total = 0;
+  int percent = 0;
+};
+std::vector<Told> WriteReports(const Log& log, size_t files) {
+  std::vector<Told> told;
+  for (size_t at = files; at + 1 < log.size() && log[at].rfind("bytes ", 0) == 0; at += 2) {
+    std::istringstream bytes(log[at].substr(6));
+    std::istringstream progress(log[at + 1]);
+    Told t;
+    std::string what;
+    bytes >> t.done >> t.total;
+    progress >> what >> t.percent >> t.name;
+    EXPECT_EQ(what, "zip");
+    told.push_back(t);
+  }
+  return told;
+}
+
+// Each large stored file moves the bar within its own share while it is
+// copied, its bytes rising to its size; the bar never runs back within the
+// write, not even when a replaced member keeps its earlier place.
+TEST_F(ZipUnzipOperations, StoredFilesAmongOthersMoveTheBarWithinTheirSharesInOrder) {
+  Shell("head -c 2500000 /dev/urandom > a.bin && head -c 2200000 /dev/urandom > c.bin");
+  Write("s.txt", "small");
+  events.onZipProgress = [](int16_t, const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  };
+  zip.SetFilename(Path("t.zip"));
+  events.log.clear();
+  ASSERT_EQ(zip.Add({Path("a.bin"), Path("s.txt"), Path("c.bin")}, zipDefault, false, false, false,
+                    zipMax),
+            3);
+  const std::map<std::string, std::pair<int, int>> shares{{"a.bin", {0, 33}}, {"c.bin", {67, 100}}};
+  std::map<std::string, uint64_t> lastDone;
+  int lastPercent = 0;
+  for (const Told& t : WriteReports(events.log, 3)) {
+    SCOPED_TRACE(t.name + " " + std::to_string(t.done));
+    ASSERT_EQ(shares.count(t.name), 1u);
+    EXPECT_GE(t.percent, shares.at(t.name).first);
+    EXPECT_LE(t.percent, shares.at(t.name).second);
+    EXPECT_GE(t.percent, lastPercent);
+    EXPECT_GT(t.done, lastDone[t.name]);
+    EXPECT_EQ(t.total, std::filesystem::file_size(Path(t.name)));
+    lastPercent = t.percent;
+    lastDone[t.name] = t.done;
+  }
+  EXPECT_EQ(lastDone, (std::map<std::string, uint64_t>{{"a.bin", 2500000}, {"c.bin", 2200000}}));
+
+  // Replaced in their places, c.bin (first in the list) is written after
+  // a.bin: its share lies behind the bar by then, which holds.
+  events.log.clear();
+  ASSERT_EQ(zip.Add({Path("c.bin"), Path("a.bin")}, zipDefault, false, false, false, zipMax), 2);
+  const std::vector<Told> replaced = WriteReports(events.log, 2);
+  ASSERT_FALSE(replaced.empty());
+  EXPECT_EQ(replaced.back().name, "c.bin");
+  for (size_t i = 1; i < replaced.size(); ++i) {
+    EXPECT_GE(replaced[i].percent, replaced[i - 1].percent) << replaced[i].name;
+  }
+  Shell("unzip -tq t.zip >/dev/null");
 }
 
 TEST_F(ZipUnzipOperations, ExtractingAFileThatIsNoArchiveSaysSo) {

@@ -265,6 +265,61 @@ TEST_F(ZipitEngine, ExtractionToldTheBytesOfALargeMemberWhileItIsWritten) {
   EXPECT_EQ(ReadBytes("out/deflated.txt").size(), 15u * 160000);
 }
 
+// The archive's writing tells each large stored file's copy with the number
+// of the AddFile call that added it, counted from the last flush (a failed
+// call counts too), and the plain progress handler hears none of it.
+TEST_F(ZipitEngine, TheArchivesWriteToldEachStoredFilesCopyWithItsCall) {
+  Shell("mkdir -p in && head -c 2100000 /dev/urandom > in/a.bin");
+  Shell("head -c 3200000 /dev/urandom > in/b.bin && echo small > in/small.txt");
+  struct Copy {
+    int32_t call;
+    uint64_t done;
+    uint64_t total;
+  };
+  struct CopyRecord {
+    std::vector<Copy> copies;
+    static void Heard(void* self, int32_t call, uint64_t done, uint64_t total) {
+      static_cast<CopyRecord*>(self)->copies.push_back({call, done, total});
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  } record;
+  ProgressRecord plain;
+  SetProgressHandler(&ProgressRecord::Heard, &plain);
+  SetCopyProgressHandler(&CopyRecord::Heard, &record);
+  // The second round starts its count again from 0.
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::pair<int32_t, uint64_t>> told;  // call and size, in order
+  } rounds[] = {
+      {{"in/a.bin", "in/small.txt", "in/missing", "in/b.bin"}, {{0, 2100000}, {3, 3200000}}},
+      {{"in/b.bin"}, {{0, 3200000}}}};
+  for (const auto& round : rounds) {
+    record.copies.clear();
+    for (const auto& file : round.files) Add(file);
+    ASSERT_EQ(FlushArchive(), kYes);
+    std::vector<std::pair<int32_t, uint64_t>> told;
+    uint64_t last = 0;
+    for (const auto& copy : record.copies) {
+      if (told.empty() || told.back().first != copy.call) {
+        told.push_back({copy.call, copy.total});
+        last = 0;
+      }
+      EXPECT_EQ(copy.total, told.back().second);
+      EXPECT_GT(copy.done, last);
+      last = copy.done;
+      // Each copy's last report is its end.
+      if (&copy == &record.copies.back() || (&copy + 1)->call != copy.call) {
+        EXPECT_EQ(copy.done, copy.total);
+      }
+    }
+    EXPECT_EQ(told, round.told);
+  }
+  SetCopyProgressHandler(nullptr, nullptr);
+  SetProgressHandler(nullptr, nullptr);
+  EXPECT_TRUE(plain.calls.empty());
+  Shell("unzip -tq t.zip >/dev/null");
+}
+
 // Runs a pack in a child that is killed with SIGKILL at the engine's first
 // progress report, then checks that no archive stands under the final name.
 void KillDuringPack(const std::string& archive, const std::string& file, int16_t durable = kYes) {
