@@ -10,7 +10,7 @@
 // inside the call that causes them, and DoEvents is called once per item.
 // Each item's progress event comes before the engine works on it; while a
 // large file is compressed or a large member extracted, OnZipProgress or
-// OnUnzipProgress is raised again for it about five times a second, its
+// OnUnzipProgress is raised again for it about ten times a second, its
 // percentage running from the previous item's value up to its own, each time
 // after OnItemBytes and followed by DoEvents. A large file that is stored is
 // copied when the archive is written, at the end of Add: OnZipProgress is

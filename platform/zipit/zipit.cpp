@@ -37,7 +37,9 @@ using vorpa::zipit::ReadArchive;
 
 constexpr int16_t kYes = -1;
 constexpr time_t kTimeStep = 2;
-constexpr auto kProgressStep = std::chrono::milliseconds(200);
+constexpr auto kProgressStep = std::chrono::milliseconds(100);
+// On a fast disk a report also goes out after this much work.
+constexpr uint64_t kProgressBytes = uint64_t{64} << 20;
 
 struct Engine {
   std::mutex mutex;
@@ -69,6 +71,7 @@ struct Engine {
   void* cancelContext = nullptr;
   // The first report of a call goes out at once, later ones a step apart.
   std::optional<std::chrono::steady_clock::time_point> lastReport;
+  uint64_t reportedDone = 0;  // the bytes the last report told
 
   void CommitPending() {
     if (!pending) return;
@@ -120,23 +123,25 @@ struct Engine {
   }
 
   void Report(uint64_t done, uint64_t total) {
-    if (progress != nullptr && Due()) progress(progressContext, done, total);
+    if (progress != nullptr && Due(done)) progress(progressContext, done, total);
   }
 
   // The copy of the member that AddFile call number call added.
   void ReportCopy(int32_t call, uint64_t done, uint64_t total) {
     if (copyProgress == nullptr) {
       Report(done, total);
-    } else if (Due()) {
+    } else if (Due(done)) {
       copyProgress(copyProgressContext, call, done, total);
     }
   }
 
-  // Whether a report may go out now; it is then counted as gone.
-  bool Due() {
+  // Whether a report of done bytes may go out now; it is then counted as gone.
+  bool Due(uint64_t done) {
     const auto now = std::chrono::steady_clock::now();
-    if (lastReport && now - *lastReport < kProgressStep) return false;
+    const bool worked = done >= reportedDone + kProgressBytes;
+    if (lastReport && now - *lastReport < kProgressStep && !worked) return false;
     lastReport = now;
+    reportedDone = done;
     return true;
   }
 };
@@ -166,6 +171,7 @@ class EngineCall {
     lock_.lock();
     insideEngine = true;
     engine().lastReport.reset();
+    engine().reportedDone = 0;
   }
   ~EngineCall() {
     if (!refused_) insideEngine = false;

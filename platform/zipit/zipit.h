@@ -69,9 +69,9 @@ ZIPIT_API int16_t FlushArchive(void);
 // Progress of the work inside one call, in bytes of one file: a large file's
 // compression in AddFile, a large stored file's copy in FlushArchive, a large
 // member's writing in ExtractFile (done of the member's size). Called on the
-// caller's thread about five times a second, the first time as soon as there
-// is something to tell; nullptr removes the handler. A call the handler makes
-// back into the engine is refused.
+// caller's thread about ten times a second (and after every 64 MiB), the
+// first time as soon as there is something to tell; nullptr removes the
+// handler. A call the handler makes back into the engine is refused.
 typedef void (*ZipitProgressFn)(void* context, uint64_t done, uint64_t total);
 ZIPIT_API void SetProgressHandler(ZipitProgressFn handler, void* context);
 
