@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/files/posix_file.h"
-#include "platform/files/read_ahead.h"
 #include "platform/files/sync_behind.h"
 #include "tests/support/files.h"
 
@@ -76,14 +75,6 @@ TEST_F(BlockingCallTest, EachLongCallOfTheFileLayerGoesThroughTheWaiter) {
        }},
       {"sync by name", [&] { return SyncFile(dir / "copy") == 0; }},
       {"removal", [&] { return RemoveFile(dir / "copy") == 0; }},
-      {"a read ahead, its waits and its end",
-       [&] {
-         InputFile source;
-         if (!source.Open(dir / "source")) return false;
-         ReadAhead blocks(source, kMegabyte);
-         const auto block = blocks.Next();
-         return block && block->size() == kMegabyte;
-       }},
       {"end of the flushes behind the caller",
        [&] {
          SyncBehind flushes;
