@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/files/posix_file.h"
-#include "platform/files/read_ahead.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -158,18 +157,17 @@ ChecksumResult AdlerFromFile(const std::string& path,
   const auto stamp = StampOfOpenFile(in.Descriptor());
   if (!stamp) return {false, 0, SystemErrorText(errno), {}};
   in.AdviseSequential();
+  constexpr size_t kBlock = 1 << 20;
+  std::vector<uint8_t> buffer(kBlock);
   PieceChecksum checksum;
   int64_t done = 0;
-  {
-    ReadAhead blocks(in, size_t{1} << 20);
-    for (;;) {
-      const auto block = blocks.Next();
-      if (!block) return {false, 0, in.ErrorText(), {}};
-      if (block->empty()) break;
-      checksum.Add(block->data(), block->size());
-      done += static_cast<int64_t>(block->size());
-      if (read) read(done);
-    }
+  for (;;) {
+    const int64_t n = in.Read(buffer.data(), buffer.size());
+    if (n < 0) return {false, 0, in.ErrorText(), {}};
+    if (n == 0) break;
+    checksum.Add(buffer.data(), static_cast<size_t>(n));
+    done += n;
+    if (read) read(done);
   }
   return {true, checksum.Value(), {}, *stamp};
 }
