@@ -21,8 +21,10 @@ make_file() {  # name size_MiB
   cat "$work/$1" >/dev/null  # cached
 }
 
+# Each timed run starts with nothing of the run before still on its way to
+# the disk.
 ours() {  # name piece_MiB [program] -> seconds
-  rm -f "$work"/out/*
+  rm -f "$work"/out/* && sync
   local start end
   start=$(date +%s.%N)
   printf 'y\n%s\n%s\n' "$2" "$work/out" | "${3:-$bin}" "$work/$1" >/dev/null
@@ -31,7 +33,7 @@ ours() {  # name piece_MiB [program] -> seconds
 }
 
 reference() {
-  rm -f "$work"/ref/*
+  rm -f "$work"/ref/* && sync
   local start end
   start=$(date +%s.%N)
   (cd "$work/ref" && split -b 100M -d -a 3 "$work/$1" p. && sync p.*)
